@@ -26,6 +26,9 @@ TObjectMouse::TObjectMouse(const TObjectMouseDeps& Deps) : d_(Deps) {
             if (clicked_ == &Obj) {
                 clicked_ = nullptr;
             }
+            if (bandOn_ == &Obj) {
+                bandOn_ = nullptr;
+            }
         });
 }
 
@@ -78,6 +81,16 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
     if (TPoint3D hit; Sender->RayCastIntersect(RayPos, RayDir, hit)) {
         grabbed = hit;
     }
+    // A press that starts a band selects nothing itself, and moves no tracking camera: the band takes
+    // what it covers at its release, or, drawn shorter than the drag distance, the press was a click that
+    // toggles the object as Ctrl does (EndPress).
+    if (Button == TMouseButton::mbLeft && !Shift.Alt && sel.WouldSelectArea(Shift)) {
+        clicked_ = obj;
+        bandOn_ = obj;
+        bandKind_ = &Kind;
+        sel.IfSelectingArea(Sender, Shift, X, Y);
+        return;
+    }
     if (Button == TMouseButton::mbLeft && Shift.Alt) {
         // Arms a duplication: the other selected objects stay selected; the first move copies. The copy
         // of the pressed object is held under the pointer where the press met it.
@@ -115,12 +128,7 @@ void TObjectMouse::ObjectMouseDown(TObjectKind& Kind, TControl3D* Sender, TMouse
         }
         if (Shift.Ctrl) {
             if (!right) {
-                if (obj->IsObjectSelected()) {
-                    Kind.SetSelected(*obj, false);
-                    d_.Selection.Deselect(obj);
-                } else {
-                    append();
-                }
+                addedOne_ = toggle(Kind, *obj);
             } else if (!obj->IsObjectSelected()) {
                 append();
             }
@@ -228,6 +236,18 @@ void TObjectMouse::ObjectMouseUp(TObjectKind& Kind, TControl3D* Sender, TMouseBu
     }
 }
 
+bool TObjectMouse::toggle(TObjectKind& Kind, TQzControl3D& Obj) {
+    if (Obj.IsObjectSelected()) {
+        Kind.SetSelected(Obj, false);
+        d_.Selection.Deselect(&Obj);
+        return false;
+    }
+    Kind.SetSelected(Obj, true);
+    d_.Selection.Select(&Obj);
+    d_.Selection.UpdateLastSelection();
+    return true;
+}
+
 void TObjectMouse::EndPress(TShiftState Shift) {
     dragging_ = false;
     // A paste or an Alt-drag ends with the release, wherever it happens; so does any drag.
@@ -238,9 +258,14 @@ void TObjectMouse::EndPress(TShiftState Shift) {
         d_.Scene.LayoutDraw3D->Repaint();
         d_.HitTests.SetObjectsAutoCapture(true);
     }
-    // A band takes and drops objects anywhere in the list: the whole selection is shown anew.
+    // A band takes and drops objects anywhere in the list: the whole selection is shown anew. A band
+    // shorter than the drag distance begun on an object was a click on it, with Ctrl.
     const bool band = d_.Views.LeftMouseMode() == TLeftMouseMode::lmmSelectArea;
-    d_.Selection.EndSelectingArea();
+    if (!d_.Selection.EndSelectingArea() && band && bandOn_ != nullptr && bandKind_ != nullptr) {
+        toggle(*bandKind_, *bandOn_);
+    }
+    bandOn_ = nullptr;
+    bandKind_ = nullptr;
     d_.Cursor.Set(d_.Insertion.IsInsertigInViewPort3D() ? 2 : crDefault);
     if (Shift.Ctrl && addedOne_ && !band) {
         d_.Selection.UpdateLastSelection();

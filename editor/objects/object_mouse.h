@@ -5,7 +5,9 @@
 //
 // Pressing an object selects it: alone (a plain press), toggled (Ctrl), added (Ctrl with the right
 // button), or left as it is when it is already part of the selection (it moves to the end of the
-// list); Alt with the left button arms a duplication; the right button opens the scene menu for it.
+// list); Alt with the left button arms a duplication; the right button opens the scene menu for it. A
+// press with Ctrl and Shift outside the 3D view begins a band instead, which decides the selection at
+// its release (drawn shorter than the drag distance, it was a Ctrl click on the object).
 // While an insertion by mouse waits, presses and moves over objects reach the insertion handlers with
 // the object under the mouse. A move with Shift and the left button held over a selected object drags
 // the selection (the drag engine, moving.h); the release writes the new positions back. A press whose
@@ -34,6 +36,7 @@ class THitTests;
 class TMoving;
 class TObject;
 class TObjectKind;
+class TQzControl3D;
 class TControl3D;
 class TContext3D;
 class TSelection;
@@ -116,12 +119,17 @@ private:
     // Whether the pointer of the press under way has gone the platform's drag distance from the press
     // point (then it stays a drag until the release).
     bool pastDragDistance(float X, float Y);
+    // The object (of Kind) leaves the selection when it is selected, else joins it; true when it joined.
+    bool toggle(TObjectKind& Kind, TQzControl3D& Obj);
 
     TObjectMouseDeps d_;
     TObject* clicked_ = nullptr;
     bool addedOne_ = false;
     TPointF pressAt_;
     bool dragging_ = false;
+    // The object a band was begun on, and its kind, until the release.
+    TQzControl3D* bandOn_ = nullptr;
+    TObjectKind* bandKind_ = nullptr;
     TSubscription removing_;
 };
 

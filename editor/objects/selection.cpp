@@ -9,8 +9,10 @@
 #include "editor/views/views_cameras.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 
 namespace vendrel {
 
@@ -233,15 +235,21 @@ TCabinet* TSelection::FindCabinetOfObject3D(const TObject* Obj) const {
 // ---------------------------------------------------------------------------------------------------
 // Area selection
 
+bool TSelection::WouldSelectArea(TShiftState Shift) const {
+    return Shift.Left && Shift.Ctrl && Shift.Shift && !ed_.Insertion.InsertionPending() &&
+           ed_.Project.ViewType() != TViewType::qzaThreeDView;
+}
+
 bool TSelection::IfSelectingArea(TObject*, TShiftState Shift, float, float) {
-    if (!(Shift.Left && Shift.Ctrl && Shift.Shift) || ed_.Insertion.InsertionPending() ||
-        ed_.Project.ViewType() == TViewType::qzaThreeDView) {
+    if (!WouldSelectArea(Shift)) {
         return false;
     }
     ed_.Views.SetLeftMouseMode(TLeftMouseMode::lmmSelectArea);
-    const TPoint3D p =
-        ed_.InputPlanes.GetPosition3DFromMouse(ed_.Views.PressPoint().X, ed_.Views.PressPoint().Y) +
-        TPoint3D(0, 0, -900) * ed_.Views.Basis().RotationView_Matrix;
+    bandFrom_ = ed_.Views.PressPoint();
+    bandDrawn_ = false;
+    bandHold_.emplace(*this);
+    const TPoint3D p = ed_.InputPlanes.GetPosition3DFromMouse(bandFrom_.X, bandFrom_.Y) +
+                       TPoint3D(0, 0, -900) * ed_.Views.Basis().RotationView_Matrix;
     ed_.Grid.Band().SetFirstPoint(p);
     ed_.Grid.Band().SetSecondPoint(ed_.Grid.Band().FirstPoint());
     return true;
@@ -251,6 +259,13 @@ void TSelection::SelectAreaOnMouseMove(TObject*, TShiftState Shift, float X, flo
     if (ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmSelectArea ||
         !(Shift.Left && Shift.Ctrl && Shift.Shift)) {
         return;
+    }
+    // Until the pointer has gone the drag distance the press is a click.
+    if (!bandDrawn_) {
+        bandDrawn_ = std::fabs(X - bandFrom_.X) + std::fabs(Y - bandFrom_.Y) >= ed_.Views.DragDistance();
+        if (!bandDrawn_) {
+            return;
+        }
     }
     if (ed_.Project.ViewType() != TViewType::qzaThreeDView) {
         ed_.Grid.Band().SetSecondPoint(ed_.InputPlanes.GetPosition3DFromMouse(X, Y) +
@@ -288,14 +303,20 @@ void TSelection::SelectObjectsInArea(const TBoundingBox& Box) {
     ed_.Scene.Repaint();
 }
 
-void TSelection::EndSelectingArea() {
+bool TSelection::EndSelectingArea() {
     if (ed_.Views.LeftMouseMode() != TLeftMouseMode::lmmSelectArea) {
-        return;
+        return false;
     }
-    SelectObjectsInArea(ed_.Grid.Band().Bounding);
+    const bool drawn = std::exchange(bandDrawn_, false);
+    if (drawn) {
+        SelectObjectsInArea(ed_.Grid.Band().Bounding);
+    }
     ed_.Grid.Band().Bounding = {};
     ed_.Scene.LayoutDraw3D->Repaint();
     ed_.Views.SetLeftMouseMode(TLeftMouseMode::lmmDefault);
+    // The followers are told what the band took.
+    bandHold_.reset();
+    return drawn;
 }
 
 } // namespace vendrel

@@ -20,6 +20,8 @@
 #include "platform/core/geometry3d.h"
 #include "platform/core/input.h"
 
+#include <optional>
+
 namespace vendrel {
 
 class TAcousticProject;
@@ -127,11 +129,19 @@ public:
     // The cabinet a pressed 3D object shows, of whichever kind holds it, or null.
     TCabinet* FindCabinetOfObject3D(const TObject* Obj) const;
 
-    // Area selection (rubber band): left, Ctrl and Shift held together, outside the 3D view.
+    // Area selection (rubber band): left, Ctrl and Shift held together, outside the 3D view. The band
+    // takes what it covers as the pointer draws it, once the pointer has gone the platform's drag
+    // distance (a shorter gesture is a click, which leaves the selection to what was pressed); the
+    // followers (the panels, the status line's count, the tracking camera) are told at the release, so
+    // that nothing moves the view under the band while it is drawn.
+    // Whether a press with these keys starts a band.
+    bool WouldSelectArea(TShiftState Shift) const;
     bool IfSelectingArea(TObject* Sender, TShiftState Shift, float X, float Y);
     void SelectAreaOnMouseMove(TObject* Sender, TShiftState Shift, float X, float Y);
     void SelectObjectsInArea(const TBoundingBox& Box);
-    void EndSelectingArea();
+    // The release: the band takes what it covers, when it was drawn. True when it was (false after a
+    // click, or when no band was under way).
+    bool EndSelectingArea();
 
     // The global bounds of an object by its kind (empty box for other kinds).
     TBoundingBox BoundsOf(const TObject* Obj) const;
@@ -147,6 +157,11 @@ private:
     int held_ = 0;         // open holds
     bool due_ = false;     // an update was asked for under a hold
     TQzControl3D* highLight_ = nullptr;
+    // The band under way: where it was pressed, whether the pointer has drawn it, and the followers held
+    // until its release.
+    TPointF bandFrom_;
+    bool bandDrawn_ = false;
+    std::optional<THold> bandHold_;
     TBoundingBox boundsBox_; // the selection's global bounds (CalcSelectionBounding)
     TSubscription removing_;
     TSubscription bounds_;

@@ -33,6 +33,7 @@
 
 #include "../editor/crate_kind.h"
 #include "../editor/every_kind_project.h"
+#include "../editor/stadium_project.h"
 #include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
@@ -3978,6 +3979,181 @@ TEST_P(PastedHeightsWindow, EachPastedCopyLandsOnWhatStandsUnderIt) {
 INSTANTIATE_TEST_SUITE_P(Locales, PastedHeightsWindow, ::testing::Values("C", "de_CH"),
                          [](const ::testing::TestParamInfo<const char*>& Info) {
                              return std::string(Info.param) == "C" ? std::string("C") : std::string("de_CH");
+                         });
+
+// A stadium of 512 cabinets in the top view, the camera tracking the selection (as the program starts),
+// a cabinet far off selected and the venue's page in front. A band drawn with Ctrl and Shift, begun on a
+// cabinet or on the floor between them, shows nothing of what it takes while the button is held: the
+// status line's count, the page in front and the view stay as they were (a press on a cabinet counted it,
+// switched the page and moved the camera, so that the band ended over empty floor). At the release the
+// band takes exactly the cabinets it covered in the view that was drawn, and the count, the page and the
+// camera follow. A band whose Shift is let go first takes what it covered when it was last drawn; one
+// drawn shorter than the drag distance on a cabinet is a Ctrl click on it. Clicks, Ctrl and Shift clicks
+// and a venue-list pick end with the count, the page and the camera showing the selection.
+class SelectionAtTheRelease : public ObjectsWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ObjectsWindow::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override {
+        ObjectsWindow::TearDown();
+        QLocale::setDefault(QLocale(QLocale::C));
+    }
+    // What shows the selection: the status line, the page in front, where the camera stands and looks.
+    std::string shown() const {
+        const TCamera* c = editor().Scene.Viewport3D1->Camera();
+        const TPoint3D p = c->AbsolutePosition();
+        return main()->StatusLabel()->text().toStdString() + " | page " +
+               std::to_string(main()->MainTabControl()->currentIndex()) + " | camera " + std::to_string(p.X) +
+               " " + std::to_string(p.Y) + " " + std::to_string(p.Z);
+    }
+    // The point of the floor under a pixel.
+    TPoint3D floorAt(const QPoint& P) const {
+        TPoint3D pos, dir;
+        gl()->RayAt(P, pos, dir);
+        return pos + dir * (-pos.Y / dir.Y);
+    }
+    void moveHeld(const QPoint& P, Qt::KeyboardModifiers Keys) const {
+        QMouseEvent move(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Qt::LeftButton, Keys);
+        QCoreApplication::sendEvent(gl(), &move);
+        QCoreApplication::processEvents();
+    }
+    // The selection shown as it is: its count in the status line, the cabinets' page in front, the
+    // selection's middle in the view's middle.
+    void expectShowsTheSelection(const std::string& When) const {
+        const int n = editor().Selection.Selected().Count();
+        ASSERT_GT(n, 0) << When;
+        EXPECT_TRUE(main()->StatusLabel()->text().startsWith(QString::number(n) +
+                                                             QStringLiteral(" Objects Selected")))
+            << When << ": " << shown();
+        const QPoint middle = screenOf(editor().Selection.Bounds().Center());
+        EXPECT_LE((middle - QPoint(gl()->width() / 2, gl()->height() / 2)).manhattanLength(), 3) << When;
+    }
+};
+
+TEST_P(SelectionAtTheRelease, ABandShowsWhatItTookAtTheReleaseAndEveryGestureEndsShowingTheSelection) {
+    installSample("Cabinets/SP12.cabinet");
+    ASSERT_TRUE(start());
+    const fs::path file = root / "Stadium.V3DPrj";
+    SaveProjectRecord(file, testing::StadiumOfCabinets(512));
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
+    ASSERT_EQ(project().NCabinets(), 512);
+    ASSERT_TRUE(editor().Views.CameraOnSelectionB.Checked());
+    // The stadium opens in the top view, from above.
+    ASSERT_EQ(project().ViewType(), TViewType::qzaTopView);
+    ASSERT_FALSE(editor().Views.IsViewTurned(TViewType::qzaTopView));
+    editor().Views.ZoomSpinBox.SetValue(-150);
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    const Qt::KeyboardModifiers band = Qt::ControlModifier | Qt::ShiftModifier;
+    // Away from the bands: a cabinet of the back rows, selected, the venue's page in front.
+    TCabinet* away = project().Cabinets()[32 * 14 + 16].get();
+    const auto middleOf = [this](const TCabinet& C) { return editor().Kinds.KindOf(&C)->Bounds(C).Center(); };
+    const auto startFrom = [&] {
+        click({30, 0, 90}); // the floor beyond the field and the cabinets: nothing selected
+        ASSERT_TRUE(selection().empty());
+        click(middleOf(*away));
+        ASSERT_EQ(selection(), std::vector<TObject*>{away});
+        showPage("VenueAndZonesTabItem");
+    };
+    // The cabinets whose place lies in the band between two floor points (the band reaches through the
+    // whole height).
+    const auto inside = [this](const TPoint3D& A, const TPoint3D& B) {
+        std::vector<TObject*> taken;
+        for (const auto& c : project().Cabinets()) {
+            const TPoint3D p = c->Position();
+            if (std::min(A.X, B.X) <= p.X && p.X < std::max(A.X, B.X) && std::min(A.Z, B.Z) <= p.Z &&
+                p.Z < std::max(A.Z, B.Z)) {
+                taken.push_back(c.get());
+            }
+        }
+        return taken;
+    };
+    const struct {
+        const char* Name;
+        TPoint3D From; // where the press is: on a cabinet (the grid's points) or between them
+        TPoint3D To;
+        bool ShiftLetGoFirst;
+    } bands[] = {
+        {"a band begun on a cabinet", middleOf(*project().Cabinets()[32 * 3 + 4]), {-21, 0, 33.5f}, false},
+        {"a band begun between the cabinets", {-40, 0, 15.5f}, {-3, 0, 36.5f}, false},
+        {"a band whose Shift is let go first", {-30, 0, 9.5f}, {-12, 0, 21.5f}, true},
+    };
+    for (const auto& b : bands) {
+        SCOPED_TRACE(b.Name);
+        ASSERT_NO_FATAL_FAILURE(startFrom());
+        const std::string before = shown();
+        const QPoint from = screenOf(b.From);
+        const QPoint to = screenOf(b.To);
+        ASSERT_TRUE(gl()->rect().contains(from) && gl()->rect().contains(to));
+        const bool onACabinet = editor().Kinds.Get<TCabinetKind>()->ObjectOf3D(
+                                    editor().Scene.Viewport3D1->ObjectAtPoint(from.x(), from.y())) != nullptr;
+        EXPECT_EQ(onACabinet, b.From.Y != 0);
+        // The floor points the band covers in the view as drawn now.
+        const std::vector<TObject*> expected = inside(floorAt(from), floorAt(to));
+        ASSERT_GT(expected.size(), 20u);
+        moveTo(from);
+        QTest::mousePress(gl(), Qt::LeftButton, band, from);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(), before) << "at the press";
+        for (int step = 1; step <= 8; ++step) {
+            moveHeld(from + (to - from) * step / 8, band);
+            EXPECT_EQ(shown(), before) << "while the button is held, step " << step;
+        }
+        Qt::KeyboardModifiers atRelease = band;
+        if (b.ShiftLetGoFirst) {
+            QTest::keyRelease(gl(), Qt::Key_Shift, Qt::ControlModifier);
+            atRelease = Qt::ControlModifier;
+            moveHeld(to + QPoint(40, 40), atRelease);
+        }
+        QTest::mouseRelease(gl(), Qt::LeftButton, atRelease, b.ShiftLetGoFirst ? to + QPoint(40, 40) : to);
+        QCoreApplication::processEvents();
+        std::vector<TObject*> got = selection();
+        std::sort(got.begin(), got.end());
+        std::vector<TObject*> want = expected;
+        std::sort(want.begin(), want.end());
+        EXPECT_TRUE(got == want) << got.size() << " selected, " << want.size() << " covered";
+        EXPECT_EQ(main()->StatusLabel()->text().toStdString(), std::to_string(want.size()) +
+                                                                   " Objects Selected, " +
+                                                                   std::to_string(want.size()) + " Cabinets");
+        EXPECT_EQ(main()->MainTabControl()->currentIndex(), static_cast<int>(TMainPage::CabinetsTabItem));
+        ASSERT_NO_FATAL_FAILURE(expectShowsTheSelection(b.Name));
+    }
+
+    // A Ctrl+Shift click on a cabinet (no band drawn) adds it as a Ctrl click does.
+    ASSERT_NO_FATAL_FAILURE(startFrom());
+    TCabinet* pressed = project().Cabinets()[40].get();
+    click(middleOf(*pressed), band);
+    EXPECT_EQ(selection(), (std::vector<TObject*>{away, pressed}));
+    ASSERT_NO_FATAL_FAILURE(expectShowsTheSelection("a Ctrl+Shift click"));
+
+    // Clicks, with Ctrl, with Shift; a pick in the venue's list.
+    ASSERT_NO_FATAL_FAILURE(startFrom());
+    click(middleOf(*project().Cabinets()[100]));
+    EXPECT_EQ(selection(), std::vector<TObject*>{project().Cabinets()[100].get()});
+    ASSERT_NO_FATAL_FAILURE(expectShowsTheSelection("a click"));
+    click(middleOf(*project().Cabinets()[140]), Qt::ControlModifier);
+    EXPECT_EQ(selection().size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(expectShowsTheSelection("a Ctrl click"));
+    click(middleOf(*project().Cabinets()[180]), Qt::ShiftModifier);
+    EXPECT_EQ(selection(), std::vector<TObject*>{project().Cabinets()[180].get()});
+    ASSERT_NO_FATAL_FAILURE(expectShowsTheSelection("a Shift click"));
+    showPage("VenueAndZonesTabItem");
+    QTest::mouseClick(child<QToolButton>("ListAllZonesButton"), Qt::LeftButton);
+    auto* list = child<QListWidget>("ZonesListBox");
+    ASSERT_EQ(list->count(), 1);
+    const QRect item = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selection(), std::vector<TObject*>{project().MappingZones()[0].get()});
+    EXPECT_EQ(main()->StatusLabel()->text(), QStringLiteral("1 Objects Selected, 1 Zones"));
+    const QPoint middle = screenOf(editor().Selection.Bounds().Center());
+    EXPECT_LE((middle - QPoint(gl()->width() / 2, gl()->height() / 2)).manhattanLength(), 3) << "a list pick";
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SelectionAtTheRelease, ::testing::Values("C", "de_DE"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param) == "C" ? std::string("C") : std::string("de_DE");
                          });
 
 } // namespace
