@@ -285,9 +285,13 @@ void TViewsCameras::ShowView(TViewType View) {
     camera->SetPositionZ(isTwoD(View) ? std::min(z, static_cast<float>(-kMinZoomOut / (angle / 45.0))) : z);
     camera->SetAngleOfView(angle);
 
+    // The view shows its camera as the camera stands: its zoom, and its angle of view, which the zoom
+    // settles (a switch that narrowed it moved the camera back at every visit, the zoom box unchanged).
+    // Only a camera farther from its pivot than the zoom allows (a file written so) comes nearer.
     zoom_.PerspectiveCoeff = camera->AngleOfView() / 45.0;
     zoom_.ZoomOut = -zoom_.PerspectiveCoeff * camera->Position().Z;
-    CheckValidAngleOfView();
+    zoom_.PreviousZoomOut = zoom_.ZoomOut;
+    CheckMinimumZoom();
 
     for (TViewType v :
          {TViewType::qzaSideView, TViewType::qzaTopView, TViewType::qzaThreeDView, TViewType::qzaFrontView}) {
@@ -335,10 +339,14 @@ void TViewsCameras::ShowView(TViewType View) {
 void TViewsCameras::CheckValidAngleOfView() {
     TCamera* camera = ActiveCamera();
     const float limit = ed_.Project.ViewType() == TViewType::qzaThreeDView ? 23.0f : 1.0f;
-    // The narrowing is a step of the user's zoom and view switches, not of a view shown with its
-    // cameras kept (an open would change the view saved, a report the view left).
+    // The narrowing is a step of the user's zoom, not of a view shown with its cameras kept (an open
+    // would change the view saved, a report the view left). It goes to the limit at once, and the
+    // distance rule below widens the angle again by whole degrees as far as the zoom requires: the angle
+    // follows from the zoom alone, so that one zoom in the box shows one view, however it was reached (by
+    // 5 degrees a step, a zoom reached from afar kept a wider angle, and another scale, than the same zoom
+    // reached from near).
     if (camera->AngleOfView() > limit && !camerasKept_) {
-        camera->SetAngleOfView(camera->AngleOfView() - 5.0f);
+        camera->SetAngleOfView(limit);
     }
     zoom_.PerspectiveCoeff = camera->AngleOfView() / 45.0;
     camera->SetPositionZ(static_cast<float>(-zoom_.ZoomOut / zoom_.PerspectiveCoeff));

@@ -12,7 +12,10 @@
 // The zoom box, the zoom track bar and the active camera move together (the zoom chain): the box
 // drives the track bar, the track bar sets ZoomOut and the camera distance. The camera never stands
 // more than 430 from its pivot: zooming out beyond that widens the angle of view instead, up to the
-// camera's limit of 179 degrees.
+// camera's limit of 179 degrees. The angle follows from the zoom alone (the narrowest whole degree, from
+// the view's own limit on, that keeps that distance), so the zoom box shows one view for one zoom.
+// Choosing a view shows its camera as it stands: the same view button gives the same camera, visit after
+// visit.
 
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"

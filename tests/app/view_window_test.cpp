@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "acoustics/project.h"
+#include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
@@ -467,6 +469,104 @@ TEST_F(ViewWindow, TheScreenshotButtonAndTheRulerReadOutLieOverTheViewAsTheWindo
         << " wide";
     EXPECT_EQ(gl()->RulerReadOut()->geometry(), gl()->rect());
 }
+
+// Every view button as a user meets it, under the locale of the test's parameter. One zoom typed into
+// the box shows one view, whether it comes from near or from the farthest zoom (from afar a plan kept a
+// wider angle and showed another scale, the box unchanged). A project opened, its view's button clicked
+// and saved again, five times over, shows and saves the same camera: a plan's button turns it half a
+// turn each time it is clicked again, so every second cycle gives the same picture and the same file (the
+// view narrowed its angle at every click, moving its camera back from -89 to -402 and zooming the view).
+class ViewButtonsWindow : public ViewWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ViewWindow::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override {
+        ViewWindow::TearDown();
+        QLocale::setDefault(QLocale(QLocale::C));
+    }
+    QToolButton* viewButton(const QString& Text) const {
+        for (QToolButton* b : main()->findChildren<QToolButton*>()) {
+            if (b->defaultAction() != nullptr && b->defaultAction()->text() == Text && b->isVisible()) {
+                return b;
+            }
+        }
+        ADD_FAILURE() << Text.toStdString();
+        return nullptr;
+    }
+    // A zoom typed into the box as a user types it (the locale's separator), Enter taking it.
+    void typeZoom(const QString& Zoom) {
+        QDoubleSpinBox* box = main()->ViewportPanel()->ZoomSpinBox();
+        ASSERT_TRUE(testing::GiveFocus(box));
+        box->selectAll();
+        QTest::keyClicks(box, QString(Zoom).replace(QLatin1Char('.'), QLocale().decimalPoint()));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    QImage frame() const {
+        gl()->update();
+        QCoreApplication::processEvents();
+        return gl()->grabFramebuffer();
+    }
+};
+
+TEST_P(ViewButtonsWindow, OneViewButtonGivesOneCameraAndOneZoomOneView) {
+    ASSERT_TRUE(start());
+    QDoubleSpinBox* box = main()->ViewportPanel()->ZoomSpinBox();
+    ASSERT_NE(box, nullptr);
+    const QString zoom = QStringLiteral("-107.2");
+    const struct {
+        const char* Button;
+        const char* Farthest;
+        bool TurnsWhenClickedAgain;
+    } views[] = {{"Top View", "-1500", true},
+                 {"Side View", "-1500", true},
+                 {"Front View", "-1500", true},
+                 {"3D View", "-700", false}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.Button);
+        QTest::mouseClick(viewButton(QString::fromLatin1(v.Button)), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(typeZoom(zoom));
+        EXPECT_EQ(box->text(), QString(zoom).replace(QLatin1Char('.'), QLocale().decimalPoint()));
+        const QImage near = frame();
+        ASSERT_NO_FATAL_FAILURE(typeZoom(QString::fromLatin1(v.Farthest)));
+        const QImage far = frame();
+        ASSERT_NO_FATAL_FAILURE(typeZoom(zoom));
+        EXPECT_TRUE(frame() == near) << "the zoom reached from afar shows another view";
+        EXPECT_FALSE(far == near);
+
+        // Reached from afar, the zoom is saved so; then open, the view's button, Save As, five times.
+        const std::filesystem::path file = root / (std::string("Cycle ") + v.Button + ".V3DPrj");
+        ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
+        std::vector<QImage> shown;
+        std::vector<std::vector<uint8_t>> saved;
+        for (int cycle = 0; cycle < 5; ++cycle) {
+            SCOPED_TRACE(cycle);
+            ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
+            ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+            QTest::mouseClick(viewButton(QString::fromLatin1(v.Button)), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(box->text(), QString(zoom).replace(QLatin1Char('.'), QLocale().decimalPoint()));
+            shown.push_back(frame());
+            ASSERT_TRUE(main()->Documents()->SaveProjectFile(file.string()));
+            saved.push_back(testing::BytesOf(file));
+            // The same button gives the same camera: a plan's every second time, turned back.
+            const size_t same = v.TurnsWhenClickedAgain ? 2 : 1;
+            if (shown.size() > same) {
+                EXPECT_TRUE(shown.back() == shown[shown.size() - 1 - same]) << "the view moved";
+                EXPECT_TRUE(saved.back() == saved[saved.size() - 1 - same]) << "the saved camera moved";
+            }
+        }
+        // Turned back (a plan's second cycle), the view is the one the zoom showed from near.
+        EXPECT_TRUE(shown[v.TurnsWhenClickedAgain ? 1 : 0] == near);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ViewButtonsWindow, ::testing::Values("C", "de_CH"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param) == "C" ? std::string("C") : std::string("de_CH");
+                         });
 
 } // namespace
 } // namespace vendrel
