@@ -159,8 +159,13 @@ void TAddObjects::EndInsertionInViewPort3D() {
     d_.Cursor.Set(crDefault);
     // No longer pending before it ends: what its end adds (a drawn outline's zone) is an object like
     // any other.
+    const bool ended = pending_ != nullptr;
     if (TObjectKind* kind = std::exchange(pending_, nullptr); kind != nullptr && kind->Placer() != nullptr) {
         placing(*kind, [kind] { kind->Placer()->Ended(); });
+    }
+    // A tracking camera that held still while the objects were placed follows the selection now.
+    if (ended) {
+        d_.Views.InsertionEnded();
     }
     d_.HitTests.SetObjectsHitTest(true);
     d_.HitTests.SetInputPlanesHitTest(false);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 
 namespace vendrel {
 
@@ -764,6 +765,10 @@ void TViewsCameras::SetRotationCenter() {
         }
     } else if (CenterSelItem.Checked()) {
         CameraOnSelectionB.SetChecked(true);
+        if (ed_.Insertion.InsertionPending()) {
+            followAfterInsertion_ = true;
+            return;
+        }
         const TPoint3D c = ed_.Selection.Bounds().Center();
         for (TDummy* pivot : {sc.Cam3DDummyY, sc.CamFrontDummy, sc.CamSideDummy, sc.CamTopDummy}) {
             pivot->SetPosition(c);
@@ -776,6 +781,12 @@ void TViewsCameras::SetRotationCenter() {
         for (TCamera* camera : {sc.Camera3D, sc.CameraFront, sc.CameraSide, sc.CameraTop}) {
             SetCameraPanXY(camera, 0, 0);
         }
+    }
+}
+
+void TViewsCameras::InsertionEnded() {
+    if (std::exchange(followAfterInsertion_, false)) {
+        SetRotationCenter();
     }
 }
 

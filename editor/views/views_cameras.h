@@ -236,8 +236,12 @@ public:
 
     // ---- Camera target and mouse modes ----
     // The cameras' pivots go to the selection's centre ("Camera tracks selected objects") or to the
-    // scene's origin; nothing while the centre is held.
+    // scene's origin; nothing while the centre is held. While objects are placed by mouse the tracking
+    // camera holds still, so that each click places where the pointer points in the view the user sees;
+    // it follows the selection (the last object placed) once the placing ends (InsertionEnded).
     void SetRotationCenter();
+    // The placing by mouse ended: a tracking camera that held still meanwhile follows the selection.
+    void InsertionEnded();
     // Held for a block that changes the selection under the mouse in the middle of a gesture: the view
     // keeps still, so what the mouse holds stays under it. Released when the returned scope ends.
     [[nodiscard]] TFlagScope HoldRotationCenter() { return TFlagScope(rotationCenterHeld_); }
@@ -280,6 +284,7 @@ private:
     int dragDistance_ = 0;
     TLeftMouseMode mouseMode_ = TLeftMouseMode::lmmDefault;
     bool rotationCenterHeld_ = false;
+    bool followAfterInsertion_ = false; // the selection changed while objects were placed by mouse
     bool camerasKept_ = false;
     double canvasOldX_ = 0.0;
     double canvasOldY_ = 0.0;

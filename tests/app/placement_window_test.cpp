@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "acoustics/model_registry.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "editor/base/object_panels.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/ornament_kind.h"
@@ -157,8 +161,9 @@ protected:
 };
 
 // A click on a zone puts the cabinet where the click's ray meets the zone's face, in the 3D view and the
-// top view alike. With Track Selection on (as a new program starts) the view then centres on the new
-// cabinet, which is the selection; with it off the view stays where it is.
+// top view alike. With Track Selection on (as a new program starts) the view holds still while cabinets
+// are placed, and centres on the last one placed, which is the selection, once Esc ends the placing; with
+// it off the view stays where it is.
 TEST_F(PlacementWindow, ACabinetLandsWhereTheClickMeetsTheZoneAndTheViewFollowsOnlyWithTrackSelection) {
     installSample("Cabinets/SP12.cabinet");
     ASSERT_TRUE(start());
@@ -204,13 +209,15 @@ TEST_F(PlacementWindow, ACabinetLandsWhereTheClickMeetsTheZoneAndTheViewFollowsO
         QCoreApplication::processEvents();
         armCabinet();
         for (const TPoint3D& aside : asides) {
+            const std::vector<float> still = camera();
             place(aside, view);
-            // Track Selection: the view turns about the new cabinet, now in its middle.
-            const QPoint shown = screenOf(project().Cabinets().back()->GraphicalObject->AbsolutePosition());
-            EXPECT_LE((shown - middle).manhattanLength(), 40) << view;
+            EXPECT_EQ(camera(), still) << view << ": the view moved while cabinets are placed";
         }
         QTest::keyClick(gl(), Qt::Key_Escape);
         EXPECT_FALSE(editor().Adding.IsPlacing<TCabinetKind>());
+        // Track Selection: the view turns about the last cabinet placed, now in its middle.
+        const QPoint shown = screenOf(project().Cabinets().back()->GraphicalObject->AbsolutePosition());
+        EXPECT_LE((shown - middle).manhattanLength(), 40) << view;
     }
 
     // Track Selection off: a placing leaves the view as it was.
@@ -852,6 +859,111 @@ TEST_F(PlacementWindow, AShiftDragThatMovesTheTrackingCameraKeepsTheObjectsDista
     }
     QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, from + QPoint(8, 5));
 }
+
+// Eight cabinets placed click by click across a pitch of 100 m, as a new program starts (magnetic
+// snapping on, the camera tracking the selection), in the top view and the 3D view, under the locale of
+// the test's parameter: each lands where its click points in the view the user saw when pressing, and its
+// row shows that place in the user's notation. The view holds still while they are placed (it centred
+// on each new cabinet, so that eight clicks meant from X -42 to 42 m placed cabinets from 24.8 to 398.5
+// m), and follows the selection, the last cabinet, once Esc ends the placing.
+class PlacingAcrossAPitch : public PlacementWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        PlacementWindow::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override {
+        PlacementWindow::TearDown();
+        QLocale::setDefault(QLocale(QLocale::C));
+    }
+};
+
+TEST_P(PlacingAcrossAPitch, EachClickPlacesWhereItPointsInTheViewSeenAndTheViewFollowsAfterwards) {
+    installSample("Cabinets/SP12.cabinet");
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(editor().Views.CameraOnSelectionB.Checked());
+    TMappingZone* pitch =
+        editor().Kinds.Get<TZoneKind>()->AddNewMappingZone({.Name = "Pitch",
+                                                            .Position = {-50, 0, 0},
+                                                            .Width = 100,
+                                                            .Depth = 60,
+                                                            .Height = 0.1f,
+                                                            .Type = TSurfaceType::qzaRectangle,
+                                                            .Layer = editor().Layers.SelectedLayer});
+    ASSERT_NE(pitch, nullptr);
+    TControl3D* solid = TZoneKind::ZoneSolid(*pitch);
+    const TBoundingBox box = editor().Kinds.KindOf(pitch)->Bounds(*pitch);
+    const TPoint3D centre = box.Center();
+    for (const Qt::Key view : {Qt::Key_F3, Qt::Key_F1}) {
+        SCOPED_TRACE(view == Qt::Key_F3 ? "top view" : "3D view");
+        // Each view's cabinets on a line of their own across the pitch.
+        const float line = centre.Z + (view == Qt::Key_F3 ? -10.0f : 10.0f);
+        QTest::keyClick(main(), view);
+        editor().Views.ZoomSpinBox.SetValue(view == Qt::Key_F3 ? -140 : -160);
+        QCoreApplication::processEvents();
+        armCabinet();
+        // The points meant, from one side of the pitch to the other, and where their pixels' rays meet
+        // the pitch in the view as it stands before the first click.
+        std::vector<QPoint> clicks;
+        std::vector<TPoint3D> meant;
+        for (int i = 0; i < 8; ++i) {
+            TPoint3D aim;
+            ASSERT_TRUE(solid->RayCastIntersectAbsolute({-42.0f + 12.0f * static_cast<float>(i), -100, line},
+                                                        {0, 1, 0}, aim));
+            const QPoint at = screenOf(aim);
+            ASSERT_TRUE(gl()->rect().contains(at)) << i;
+            TPoint3D rayPos, rayDir, onPitch;
+            gl()->RayAt(at, rayPos, rayDir);
+            ASSERT_TRUE(solid->RayCastIntersectAbsolute(rayPos, rayDir, onPitch)) << i;
+            clicks.push_back(at);
+            meant.push_back(onPitch);
+        }
+        // Clicked from the farthest point to the nearest: no click's ray passes over a cabinet placed
+        // before it, which magnetic snapping would stack the next one against.
+        std::vector<size_t> order(clicks.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return eyeDistance(meant[a]) > eyeDistance(meant[b]); });
+        std::vector<QPoint> sortedClicks;
+        std::vector<TPoint3D> sortedMeant;
+        for (const size_t k : order) {
+            sortedClicks.push_back(clicks[k]);
+            sortedMeant.push_back(meant[k]);
+        }
+        clicks = sortedClicks;
+        meant = sortedMeant;
+        const std::vector<float> before = camera();
+        const size_t first = project().Cabinets().size();
+        for (const QPoint& at : clicks) {
+            clickAt(at);
+        }
+        ASSERT_EQ(project().Cabinets().size(), first + clicks.size());
+        EXPECT_EQ(camera(), before) << "the view moved while cabinets were placed";
+        const TPoint3D origin = originOfModel();
+        for (size_t i = 0; i < clicks.size(); ++i) {
+            const TCabinet& c = *project().Cabinets()[first + i];
+            const TPoint3D placed = c.Position() + origin;
+            EXPECT_NEAR(placed.X, meant[i].X, 1e-3) << i;
+            EXPECT_NEAR(placed.Z, meant[i].Z, 1e-3) << i;
+            // The row shows the place in the user's notation.
+            auto* row = dynamic_cast<QWidget*>(PanelOf<IObjectPanel>(c));
+            ASSERT_NE(row, nullptr);
+            auto* x = row->findChild<QLineEdit*>(QStringLiteral("XCabBox"));
+            ASSERT_NE(x, nullptr);
+            EXPECT_EQ(x->text(), QLocale().toString(static_cast<double>(c.Position().X), 'f', 3)) << i;
+        }
+        // The placing ends: the view turns about the selection, the last cabinet, now in its middle.
+        QTest::keyClick(gl(), Qt::Key_Escape);
+        ASSERT_FALSE(editor().Adding.IsPlacing<TCabinetKind>());
+        const QPoint shown = screenOf(project().Cabinets().back()->GraphicalObject->AbsolutePosition());
+        EXPECT_LE((shown - QPoint(gl()->width() / 2, gl()->height() / 2)).manhattanLength(), 40);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PlacingAcrossAPitch, ::testing::Values("C", "fr_FR"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param) == "C" ? std::string("C") : std::string("fr_FR");
+                         });
 
 } // namespace
 } // namespace vendrel
