@@ -607,48 +607,8 @@ void TMoving::ApplyOfssetActionExecute() {
 // ---------------------------------------------------------------------------------------------------
 // Magnetic snapping
 
-std::optional<std::pair<TPoint3D, TBoundingBox>> TMoving::FirstAlong(const TPoint3D& P,
-                                                                     const TPoint3D& Dir) const {
-    // Beyond the scene's farthest reach (the input planes reach 1000 m), near enough for single precision.
-    constexpr float kFarBack = 2000.0f;
-    const TPoint3D from = P - Dir * kFarBack;
-    std::optional<std::pair<TPoint3D, TBoundingBox>> top;
-    bool ended = false;
-    const auto tryCandidate = [&](TControl3D* drawn, TControl3D* candidate) {
-        if (drawn == nullptr || !drawn->AbsoluteVisible()) {
-            return true;
-        }
-        if (candidate == nullptr) {
-            ended = true;
-            return false;
-        }
-        TPoint3D hit;
-        if (!candidate->RayCastIntersect(candidate->AbsoluteToLocal3D(from),
-                                         candidate->AbsoluteToLocalDirection(Dir), hit)) {
-            return true;
-        }
-        if (!top || (hit - from).DotProduct(Dir) < (top->first - from).DotProduct(Dir)) {
-            top = std::pair(hit, candidate->GlobalBounds());
-        }
-        return true;
-    };
-    for (TObjectKind* kind : d_.Kinds.InOrder(TKindOrder::Snap)) {
-        kind->ForEachSnapCandidate(tryCandidate);
-        if (ended) {
-            break;
-        }
-    }
-    return top;
-}
-
-bool TMoving::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const {
-    if (!magnetic_) {
-        return false;
-    }
-    // The nearest hit to the camera wins; the first of equal hits stays.
-    const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
-    double best = 9999999999.0;
-    bool any = false;
+void TMoving::forEachSnapHit(const TPoint3D& RayPos, const TPoint3D& RayDir,
+                             const TSnapHitVisit& Visit) const {
     bool ended = false;
     const auto tryCandidate = [&](TControl3D* drawn, TControl3D* candidate) {
         if (drawn == nullptr || !drawn->AbsoluteVisible()) {
@@ -661,15 +621,8 @@ bool TMoving::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagn
         }
         const TPoint3D pos = candidate->AbsoluteToLocal3D(RayPos);
         const TPoint3D dir = candidate->AbsoluteToLocalDirection(RayDir);
-        TPoint3D hit;
-        if (!candidate->RayCastIntersect(pos, dir, hit)) {
-            return true;
-        }
-        any = true;
-        const double distance = hit.Distance(eye);
-        if (distance < best) {
-            best = distance;
-            Hit = {hit, candidate, pos, dir};
+        if (TPoint3D hit; candidate->RayCastIntersect(pos, dir, hit)) {
+            Visit({hit, candidate, pos, dir});
         }
         return true;
     };
@@ -679,6 +632,37 @@ bool TMoving::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagn
             break;
         }
     }
+}
+
+std::optional<std::pair<TPoint3D, TBoundingBox>> TMoving::FirstAlong(const TPoint3D& P,
+                                                                     const TPoint3D& Dir) const {
+    // Beyond the scene's farthest reach (the input planes reach 1000 m), near enough for single precision.
+    constexpr float kFarBack = 2000.0f;
+    const TPoint3D from = P - Dir * kFarBack;
+    std::optional<std::pair<TPoint3D, TBoundingBox>> first;
+    forEachSnapHit(from, Dir, [&](const TMagneticHit& Hit) {
+        if (!first || (Hit.Point - from).DotProduct(Dir) < (first->first - from).DotProduct(Dir)) {
+            first = std::pair(Hit.Point, Hit.Object->GlobalBounds());
+        }
+    });
+    return first;
+}
+
+bool TMoving::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const {
+    if (!magnetic_) {
+        return false;
+    }
+    // The nearest hit to the camera wins; the first of equal hits stays.
+    const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
+    double best = 9999999999.0;
+    bool any = false;
+    forEachSnapHit(RayPos, RayDir, [&](const TMagneticHit& Found) {
+        any = true;
+        if (const double distance = Found.Point.Distance(eye); distance < best) {
+            best = distance;
+            Hit = Found;
+        }
+    });
     return any;
 }
 

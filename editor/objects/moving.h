@@ -18,6 +18,7 @@
 #include "platform/core/input.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -227,6 +228,10 @@ private:
     };
 
     TPoint3D dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bool ZoneFrame) const;
+    // Every hit of a scene ray on the snap candidates (unselected, visible objects), in the kinds' snap
+    // order, until a visible object without its drawn model ends the search.
+    using TSnapHitVisit = std::function<void(const TMagneticHit&)>;
+    void forEachSnapHit(const TPoint3D& RayPos, const TPoint3D& RayDir, const TSnapHitVisit& Visit) const;
     // The centre of what a drag holds: the pressed object when it is selected, else the selection; none
     // for an empty selection.
     std::optional<TPoint3D> heldCentre() const;

@@ -3809,14 +3809,7 @@ TEST_F(ObjectsWindow, RenamedVenueObjectsAreListedAsAnOpenListsThem) {
 // each on what stands under it: the one on the riser, the other on the floor.
 class PastedHeightsWindow : public ObjectsWindow, public ::testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override {
-        ObjectsWindow::SetUp();
-        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
-    }
-    void TearDown() override {
-        ObjectsWindow::TearDown();
-        QLocale::setDefault(QLocale(QLocale::C));
-    }
+    testing::ScopedWindowLocale locale_{GetParam()};
     // The height a panel shows (its number read in the user's notation), or NaN.
     static double shownHeight(const TQzControl3D& O) {
         auto* panel = dynamic_cast<QWidget*>(PanelOf<IObjectPanel>(O));
@@ -3976,10 +3969,7 @@ TEST_P(PastedHeightsWindow, EachPastedCopyLandsOnWhatStandsUnderIt) {
     EXPECT_NEAR(shownHeight(copyA), shownHeight(*a), 0.0015);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, PastedHeightsWindow, ::testing::Values("C", "de_CH"),
-                         [](const ::testing::TestParamInfo<const char*>& Info) {
-                             return std::string(Info.param) == "C" ? std::string("C") : std::string("de_CH");
-                         });
+INSTANTIATE_TEST_SUITE_P(Locales, PastedHeightsWindow, ::testing::Values("C", "de_CH"), testing::LocaleName);
 
 // A stadium of 512 cabinets in the top view, the camera tracking the selection (as the program starts),
 // a cabinet far off selected and the venue's page in front. A band drawn with Ctrl and Shift, begun on a
@@ -3992,14 +3982,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, PastedHeightsWindow, ::testing::Values("C", "d
 // and a venue-list pick end with the count, the page and the camera showing the selection.
 class SelectionAtTheRelease : public ObjectsWindow, public ::testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override {
-        ObjectsWindow::SetUp();
-        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
-    }
-    void TearDown() override {
-        ObjectsWindow::TearDown();
-        QLocale::setDefault(QLocale(QLocale::C));
-    }
+    testing::ScopedWindowLocale locale_{GetParam()};
     // What shows the selection: the status line, the page in front, where the camera stands and looks.
     std::string shown() const {
         const TCamera* c = editor().Scene.Viewport3D1->Camera();
@@ -4152,9 +4135,7 @@ TEST_P(SelectionAtTheRelease, ABandShowsWhatItTookAtTheReleaseAndEveryGestureEnd
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, SelectionAtTheRelease, ::testing::Values("C", "de_DE"),
-                         [](const ::testing::TestParamInfo<const char*>& Info) {
-                             return std::string(Info.param) == "C" ? std::string("C") : std::string("de_DE");
-                         });
+                         testing::LocaleName);
 
 } // namespace
 } // namespace vendrel

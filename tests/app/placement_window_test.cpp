@@ -868,14 +868,7 @@ TEST_F(PlacementWindow, AShiftDragThatMovesTheTrackingCameraKeepsTheObjectsDista
 // m), and follows the selection, the last cabinet, once Esc ends the placing.
 class PlacingAcrossAPitch : public PlacementWindow, public ::testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override {
-        PlacementWindow::SetUp();
-        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
-    }
-    void TearDown() override {
-        PlacementWindow::TearDown();
-        QLocale::setDefault(QLocale(QLocale::C));
-    }
+    testing::ScopedWindowLocale locale_{GetParam()};
 };
 
 TEST_P(PlacingAcrossAPitch, EachClickPlacesWhereItPointsInTheViewSeenAndTheViewFollowsAfterwards) {
@@ -960,10 +953,7 @@ TEST_P(PlacingAcrossAPitch, EachClickPlacesWhereItPointsInTheViewSeenAndTheViewF
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, PlacingAcrossAPitch, ::testing::Values("C", "fr_FR"),
-                         [](const ::testing::TestParamInfo<const char*>& Info) {
-                             return std::string(Info.param) == "C" ? std::string("C") : std::string("fr_FR");
-                         });
+INSTANTIATE_TEST_SUITE_P(Locales, PlacingAcrossAPitch, ::testing::Values("C", "fr_FR"), testing::LocaleName);
 
 } // namespace
 } // namespace vendrel

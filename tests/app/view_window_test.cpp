@@ -478,14 +478,7 @@ TEST_F(ViewWindow, TheScreenshotButtonAndTheRulerReadOutLieOverTheViewAsTheWindo
 // view narrowed its angle at every click, moving its camera back from -89 to -402 and zooming the view).
 class ViewButtonsWindow : public ViewWindow, public ::testing::WithParamInterface<const char*> {
 protected:
-    void SetUp() override {
-        ViewWindow::SetUp();
-        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
-    }
-    void TearDown() override {
-        ViewWindow::TearDown();
-        QLocale::setDefault(QLocale(QLocale::C));
-    }
+    testing::ScopedWindowLocale locale_{GetParam()};
     QToolButton* viewButton(const QString& Text) const {
         for (QToolButton* b : main()->findChildren<QToolButton*>()) {
             if (b->defaultAction() != nullptr && b->defaultAction()->text() == Text && b->isVisible()) {
@@ -563,10 +556,7 @@ TEST_P(ViewButtonsWindow, OneViewButtonGivesOneCameraAndOneZoomOneView) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ViewButtonsWindow, ::testing::Values("C", "de_CH"),
-                         [](const ::testing::TestParamInfo<const char*>& Info) {
-                             return std::string(Info.param) == "C" ? std::string("C") : std::string("de_CH");
-                         });
+INSTANTIATE_TEST_SUITE_P(Locales, ViewButtonsWindow, ::testing::Values("C", "de_CH"), testing::LocaleName);
 
 } // namespace
 } // namespace vendrel

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -257,6 +258,26 @@ inline void ChooseComboItem(QComboBox* Box, const QString& Text) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item);
     ASSERT_TRUE(ProcessEventsUntil([view] { return !view->isVisible(); }, 5000));
     QCoreApplication::processEvents();
+}
+
+// The window's locale, the notation its numbers are shown and read in, for as long as the scope stands;
+// the one before it afterwards. A test of a notation holds one from before its program starts.
+class ScopedWindowLocale {
+public:
+    explicit ScopedWindowLocale(const char* Name) : previous_(QLocale()) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(Name)));
+    }
+    ~ScopedWindowLocale() { QLocale::setDefault(previous_); }
+    ScopedWindowLocale(const ScopedWindowLocale&) = delete;
+    ScopedWindowLocale& operator=(const ScopedWindowLocale&) = delete;
+
+private:
+    QLocale previous_;
+};
+
+// A test's locale parameter as its name shows it ("de_CH").
+inline std::string LocaleName(const ::testing::TestParamInfo<const char*>& Info) {
+    return Info.param;
 }
 
 inline void EnsureGuardedApplication() {
