@@ -51,6 +51,7 @@
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
+#include "tests/editor/stadium_project.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -100,56 +101,12 @@ private:
     double cpu_;
 };
 
-rPRJHeaderFile header() {
-    rPRJHeaderFile h;
-    h.SoftType = "Vendrel";
-    h.FileMajorVer = kProjectFileMajorVer;
-    h.MajorVersion = 3;
-    h.MinorVersion = 1;
-    h.BuildVersion = 123;
-    return h;
-}
-
 // A project of one zone of 100 x 60 m (or of Zones zones that share its area, side by side in depth)
 // and the objects Fill adds.
 rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill, int Zones = 1) {
-    rProjectFile p;
-    p.Header = header();
-    rPRJStaticDataFile& s = p.GlobalStaticData;
-    s.InstallationName = "Stadium";
-    s.VenueLength = 120;
-    s.VenueHeightVer = 30;
-    s.VenueWidthHor = 80;
-    s.MappingColorsRes = 300;
-    s.MappingBandsType = static_cast<TMappingBands>(2);
-    s.FreqToEvaluate = 1000;
-    s.SelectedFreqPoint = 4;
-    s.ViewType = static_cast<TViewType>(1);
-    s.RefreshTimeMsec = 500;
-    s.RenderQuality = static_cast<TRenderQuality>(1);
-    s.MaxdBSPL = 110;
-    s.RangedBSPL = 36;
-    s.PressureSumType = static_cast<TPressureSumType>(1);
-    s.ColorMapStepsdB = 3;
-    s.MappingColors = "MapFire";
-    s.DistributionStepsdB = 6;
-    s.CameraSide = {"Side Camera", {0, 0, 0}, {2, -3, -400}, {0, 0, 0}, 1, 0, 180};
-    s.CameraTop = {"Top Camera", {0, 0, 0}, {1, 4, -380}, {0, 0, 0}, 1, 270, 0};
-    s.Camera3D = {"3D Camera", {-20, 30, 0}, {0, -2, -40}, {0, 0, 0}, 23, 0, 0};
-    s.CameraFront = {"Front Camera", {0, 0, 0}, {0, 1, -300}, {0, 0, 0}, 1, 0, 90};
-    p.Layers = {{"Layer 0 (Global)", 0, 0xFFFF00FF, false, true, true}};
-    s.NLayers = 1;
-    rPRJMappingZone zone;
-    zone.ZoneName = "Field";
-    zone.Position = {-50, 0, 0};
-    zone.Width = 100;
-    zone.Depth = 60;
-    zone.Height = 0.1;
-    zone.Active = true;
-    zone.MappingSides = TMappingSides::qzaSPLOneSide;
-    zone.ListenLevel = 1.2;
-    zone.ImgTextureOpacity = 1;
-    zone.ImageTextureType = static_cast<TTextureType>(2);
+    rProjectFile p = vendrel::testing::EmptyStadium();
+    const rPRJMappingZone zone = p.MappingZones.front();
+    p.MappingZones.clear();
     for (int z = 0; z < Zones; ++z) {
         rPRJMappingZone part = zone;
         if (Zones > 1) {
@@ -159,6 +116,7 @@ rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill, int Zones =
         }
         p.MappingZones.push_back(part);
     }
+    rPRJStaticDataFile& s = p.GlobalStaticData;
     s.NMappingZones = Zones;
     Fill(p);
     s.NCabinets = static_cast<int32_t>(p.Cabinets.size());

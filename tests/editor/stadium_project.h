@@ -1,6 +1,7 @@
 #pragma once
-// A stadium as a whole job meets it: a field of 100 x 60 m and N loose cabinets standing 1.5 m high over
-// it in a grid of 32 across, 3 m apart both ways, from (-46.5, 4) on.
+// A stadium as a whole job meets it: a venue of 120 x 80 x 30 m with a field of 100 x 60 m, opened in the
+// top view; with N loose cabinets standing 1.5 m high over it in a grid of 32 across, 3 m apart both
+// ways, from (-46.5, 4) on.
 
 #include "acoustics/mapping_zone.h"
 #include "files/project_file.h"
@@ -15,7 +16,8 @@ inline TPoint3D StadiumCabinetAt(int I) {
     return {-46.5f + 3.0f * static_cast<float>(I % 32), -1.5f, 4.0f + 3.0f * static_cast<float>(I / 32)};
 }
 
-inline rProjectFile StadiumOfCabinets(int N) {
+// The venue and its field, nothing placed.
+inline rProjectFile EmptyStadium() {
     rProjectFile p;
     p.Header.SoftType = "Vendrel";
     p.Header.FileMajorVer = kProjectFileMajorVer;
@@ -59,6 +61,11 @@ inline rProjectFile StadiumOfCabinets(int N) {
     zone.ImageTextureType = static_cast<TTextureType>(2);
     p.MappingZones = {zone};
     s.NMappingZones = 1;
+    return p;
+}
+
+inline rProjectFile StadiumOfCabinets(int N) {
+    rProjectFile p = EmptyStadium();
     for (int i = 0; i < N; ++i) {
         rPRJCabinet cab;
         cab.ModelName = "SP12";
@@ -67,7 +74,7 @@ inline rProjectFile StadiumOfCabinets(int N) {
         cab.Active = true;
         p.Cabinets.push_back(cab);
     }
-    s.NCabinets = N;
+    p.GlobalStaticData.NCabinets = N;
     return p;
 }
 
