@@ -20,6 +20,9 @@
 //    continuously: the move, and what the maps' new calculation leaves on the window's thread. Goal:
 //    under 500 ms at 512 over three zones. Its counter stall_ms is the window's longest freeze from the
 //    key until the maps calculated again are shown (the move's own included).
+//  - PasteFollow/N: every one of N cabinets copied and pasted in the top view (magnetic snapping on, as
+//    the program starts): one move of the pointer, the copies following it and each landed on what it
+//    stands inside. Goal: under 100 ms at 512.
 //  - Report/N: File > Save Report of the project of N cabinets; its counter still_ms is the longest
 //    stretch during which the status line (its progress bar and its text) was not painted again: how
 //    long the window stands still without showing progress. Goal: under 500 ms.
@@ -55,6 +58,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -333,6 +337,18 @@ struct Window {
         return uiWall;
     }
 
+    // A move of the pointer over the view, no button held.
+    [[gnu::noinline]] double moveTo(const QPoint& At) {
+        const TStep step;
+        QMouseEvent move(QEvent::MouseMove, At, gl()->mapToGlobal(At), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(gl(), &move);
+        settle();
+        uiCpu = step.Cpu();
+        uiWall = step.Wall();
+        return uiWall;
+    }
+
     void selectAll() {
         editor().Locking.SelectAllActionExecute();
         settle();
@@ -517,6 +533,28 @@ void countLargest(benchmark::State& State, const char* Name, double Value) {
     if (it == State.counters.end() || Value > it->second.value) {
         State.counters[Name] = Value;
     }
+}
+
+void PasteFollow(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atCabinets(n);
+        w.selectAll();
+        const QPoint middle(w.gl()->width() / 2, w.gl()->height() / 2);
+        w.key(Qt::Key_C, Qt::ControlModifier);
+        w.moveTo(middle);
+        w.key(Qt::Key_V, Qt::ControlModifier);
+        if (!w.editor().State.IsPasting) {
+            state.SkipWithError("Ctrl+V pasted nothing");
+            break;
+        }
+        state.SetIterationTime(w.moveTo(middle + QPoint(40, 25)));
+        w.count(state);
+        w.key(Qt::Key_Escape);
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 100 ms at 512");
 }
 
 void SelectAll(benchmark::State& state) {
@@ -746,6 +784,7 @@ BENCHMARK(ArrowMove)
     ->UseManualTime()
     ->Iterations(5);
 BENCHMARK(ArrowHeld)->Args({512, 3})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(PasteFollow)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(Report)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 int main(int argc, char** argv) {

@@ -615,44 +615,45 @@ void TDuplication::settlePasted() {
         threeD ? TPoint3D(0, 1, 0) : d_.Views.ActiveCamera()->LocalToAbsoluteDirection({0, 0, 1}).Normalize();
     TObjectKind* leadKind = nullptr;
     const TQzControl3D* lead = pasteLead(leadKind);
-    for (TObject* o : d_.Selection.Selected()) {
-        auto* copy = dynamic_cast<TQzControl3D*>(o);
-        const TObjectKind* kind = d_.Kinds.KindOf(o);
-        const auto made =
-            std::find_if(madeAt_.begin(), madeAt_.end(), [o](const TMadeCopy& m) { return m.Copy == o; });
+    // What the copies may stand inside, taken once for all of them.
+    const std::vector<TMoving::TSnapCandidate> candidates = d_.Moving.SnapCandidates();
+    for (TMadeCopy& made : madeAt_) {
+        auto* copy = dynamic_cast<TQzControl3D*>(made.Copy);
+        const TObjectKind* kind = d_.Kinds.KindOf(made.Copy);
         // The 3D view's lead goes where the pointer puts it.
-        if (copy == nullptr || kind == nullptr || made == madeAt_.end() || (threeD && copy == lead)) {
+        if (copy == nullptr || kind == nullptr || !copy->IsObjectSelected() || (threeD && copy == lead)) {
             continue;
         }
         // The anchor in scene coordinates: the point a drag puts onto Target is Target less the
         // displacement that takes it there.
         const TPoint3D anchor = -kind->DragDisplacement(*copy, {0, 0, 0}, kind->DragAnchor(*copy));
         TPoint3D lift(0, 0, 0);
-        if (kind->Mouse.LandsOnSurfaces) {
-            if (const auto first = d_.Moving.FirstAlong(anchor, along)) {
-                // Where the line meets the object, and how far the object reaches, from the anchor along
-                // the line: the anchor lies inside it when the object begins before it and ends after it.
-                const TBoundingBox& b = first->second;
-                float reach = -1e30f;
-                for (int k = 0; k < 8; ++k) {
-                    const TPoint3D corner((k & 1) != 0 ? b.Max.X : b.Min.X, (k & 2) != 0 ? b.Max.Y : b.Min.Y,
-                                          (k & 4) != 0 ? b.Max.Z : b.Min.Z);
-                    reach = std::max(reach, (corner - anchor).DotProduct(along));
-                }
-                if (const float met = (first->first - anchor).DotProduct(along);
-                    met < -kTolerance && reach > kTolerance) {
-                    lift = along * met;
-                }
+        TPoint3D met;
+        if (const auto first = kind->Mouse.LandsOnSurfaces
+                                   ? TMoving::FirstAlong(candidates, anchor, along, met)
+                                   : std::nullopt) {
+            // Where the line meets the object, and how far the object reaches, from the anchor along the
+            // line: the anchor lies inside it when the object begins before it and ends after it.
+            const TBoundingBox& b = first->Bounds;
+            float reach = -1e30f;
+            for (int k = 0; k < 8; ++k) {
+                const TPoint3D corner((k & 1) != 0 ? b.Max.X : b.Min.X, (k & 2) != 0 ? b.Max.Y : b.Min.Y,
+                                      (k & 4) != 0 ? b.Max.Z : b.Min.Z);
+                reach = std::max(reach, (corner - anchor).DotProduct(along));
+            }
+            if (const float inFront = (met - anchor).DotProduct(along);
+                inFront < -kTolerance && reach > kTolerance) {
+                lift = along * inFront;
             }
         }
         // None of the 3D view's copies is left below the ground, unless its source's anchor stood lower.
-        const float ground = std::max(0.0f, made->Anchor.Y);
+        const float ground = std::max(0.0f, made.Anchor.Y);
         if (threeD && anchor.Y + lift.Y > ground + kTolerance) {
             lift.Y = ground - anchor.Y;
         }
         if (lift != TPoint3D(0, 0, 0) && std::isfinite(lift.X) && std::isfinite(lift.Y) &&
             std::isfinite(lift.Z) && d_.Moving.MoveObjectByDelta(*copy, *kind, lift)) {
-            made->Lift = lift;
+            made.Lift = lift;
         }
     }
 }
@@ -663,7 +664,7 @@ void TDuplication::unsettlePasted() {
             continue;
         }
         // Every copy listed still exists (a removal takes it out of the list).
-        auto* copy = dynamic_cast<TQzControl3D*>(const_cast<TObject*>(made.Copy));
+        auto* copy = dynamic_cast<TQzControl3D*>(made.Copy);
         if (const TObjectKind* kind = d_.Kinds.KindOf(made.Copy); copy != nullptr && kind != nullptr) {
             d_.Moving.MoveObjectByDelta(*copy, *kind, -made.Lift);
         }

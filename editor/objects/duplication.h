@@ -16,7 +16,8 @@
 // they were. A pending insertion ends as a paste or an Alt-drag begins. In the 3D view a paste's copies
 // land as a drag of the first of them would (objects/moving.h), and never below the floor the pointer is
 // on; in a plan they keep the height their view keeps. With magnetic snapping on, a copy left inside what
-// stands under it lands on top of it, and no copy ends below the ground (settlePasted).
+// stands under it lands on it, and in the 3D view no copy that comes with the first ends below the ground
+// (settlePasted).
 //
 // Every copying command asks first whether to show a hidden active layer. An Alt-drag asks at its first
 // move, and the box takes the button's release with the pointer: answered Yes, its copies are placed as
@@ -225,7 +226,7 @@ private:
     // Where the copies in place were made: their drawn positions and anchors then (the point a drag puts
     // onto surfaces, scene coordinates); and how far settling lifted them last (scene axes).
     struct TMadeCopy {
-        const TObject* Copy;
+        TObject* Copy;
         TPoint3D Drawn;
         TPoint3D Anchor;
         TPoint3D Lift{0, 0, 0};

@@ -607,8 +607,7 @@ void TMoving::ApplyOfssetActionExecute() {
 // ---------------------------------------------------------------------------------------------------
 // Magnetic snapping
 
-void TMoving::forEachSnapHit(const TPoint3D& RayPos, const TPoint3D& RayDir,
-                             const TSnapHitVisit& Visit) const {
+void TMoving::forEachSnapCandidate(const std::function<void(TControl3D*)>& Visit) const {
     bool ended = false;
     const auto tryCandidate = [&](TControl3D* drawn, TControl3D* candidate) {
         if (drawn == nullptr || !drawn->AbsoluteVisible()) {
@@ -619,11 +618,7 @@ void TMoving::forEachSnapHit(const TPoint3D& RayPos, const TPoint3D& RayDir,
             ended = true;
             return false;
         }
-        const TPoint3D pos = candidate->AbsoluteToLocal3D(RayPos);
-        const TPoint3D dir = candidate->AbsoluteToLocalDirection(RayDir);
-        if (TPoint3D hit; candidate->RayCastIntersect(pos, dir, hit)) {
-            Visit({hit, candidate, pos, dir});
-        }
+        Visit(candidate);
         return true;
     };
     for (TObjectKind* kind : d_.Kinds.InOrder(TKindOrder::Snap)) {
@@ -634,17 +629,60 @@ void TMoving::forEachSnapHit(const TPoint3D& RayPos, const TPoint3D& RayDir,
     }
 }
 
-std::optional<std::pair<TPoint3D, TBoundingBox>> TMoving::FirstAlong(const TPoint3D& P,
-                                                                     const TPoint3D& Dir) const {
+std::vector<TMoving::TSnapCandidate> TMoving::SnapCandidates() const {
+    std::vector<TSnapCandidate> candidates;
+    forEachSnapCandidate([&](TControl3D* Candidate) {
+        candidates.push_back({Candidate, Candidate->GlobalBounds()});
+    });
+    return candidates;
+}
+
+std::optional<TMoving::TSnapCandidate> TMoving::FirstAlong(const std::vector<TSnapCandidate>& Candidates,
+                                                           const TPoint3D& P, const TPoint3D& Dir,
+                                                           TPoint3D& Met) {
     // Beyond the scene's farthest reach (the input planes reach 1000 m), near enough for single precision.
     constexpr float kFarBack = 2000.0f;
     const TPoint3D from = P - Dir * kFarBack;
-    std::optional<std::pair<TPoint3D, TBoundingBox>> first;
-    forEachSnapHit(from, Dir, [&](const TMagneticHit& Hit) {
-        if (!first || (Hit.Point - from).DotProduct(Dir) < (first->first - from).DotProduct(Dir)) {
-            first = std::pair(Hit.Point, Hit.Object->GlobalBounds());
+    // Whether the line crosses a box (the slabs of its three axes overlap along the line), a little grown.
+    const auto crosses = [&](const TBoundingBox& B) {
+        constexpr float kMargin = 0.001f;
+        float low = -1e30f;
+        float high = 1e30f;
+        const float p[3] = {from.X, from.Y, from.Z};
+        const float d[3] = {Dir.X, Dir.Y, Dir.Z};
+        const float lo[3] = {B.Min.X - kMargin, B.Min.Y - kMargin, B.Min.Z - kMargin};
+        const float hi[3] = {B.Max.X + kMargin, B.Max.Y + kMargin, B.Max.Z + kMargin};
+        for (int a = 0; a < 3; ++a) {
+            if (std::fabs(d[a]) < 1e-9f) {
+                if (p[a] < lo[a] || p[a] > hi[a]) {
+                    return false;
+                }
+                continue;
+            }
+            const float t1 = (lo[a] - p[a]) / d[a];
+            const float t2 = (hi[a] - p[a]) / d[a];
+            low = std::max(low, std::min(t1, t2));
+            high = std::min(high, std::max(t1, t2));
         }
-    });
+        return low <= high;
+    };
+    std::optional<TSnapCandidate> first;
+    float nearest = 1e30f;
+    for (const TSnapCandidate& c : Candidates) {
+        if (!crosses(c.Bounds)) {
+            continue;
+        }
+        TPoint3D hit;
+        if (!c.Object->RayCastIntersect(c.Object->AbsoluteToLocal3D(from),
+                                        c.Object->AbsoluteToLocalDirection(Dir), hit)) {
+            continue;
+        }
+        if (const float along = (hit - from).DotProduct(Dir); along < nearest) {
+            nearest = along;
+            first = c;
+            Met = hit;
+        }
+    }
     return first;
 }
 
@@ -656,11 +694,17 @@ bool TMoving::MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagn
     const TPoint3D eye = d_.Views.ActiveCamera()->AbsolutePosition();
     double best = 9999999999.0;
     bool any = false;
-    forEachSnapHit(RayPos, RayDir, [&](const TMagneticHit& Found) {
+    forEachSnapCandidate([&](TControl3D* Candidate) {
+        const TPoint3D pos = Candidate->AbsoluteToLocal3D(RayPos);
+        const TPoint3D dir = Candidate->AbsoluteToLocalDirection(RayDir);
+        TPoint3D hit;
+        if (!Candidate->RayCastIntersect(pos, dir, hit)) {
+            return;
+        }
         any = true;
-        if (const double distance = Found.Point.Distance(eye); distance < best) {
+        if (const double distance = hit.Distance(eye); distance < best) {
             best = distance;
-            Hit = Found;
+            Hit = {hit, Candidate, pos, dir};
         }
     });
     return any;

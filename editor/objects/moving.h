@@ -182,11 +182,19 @@ public:
     // magnetic snapping is on; true on any hit, with the hit nearest to the camera in Hit (untouched
     // otherwise; the first of equally near hits wins).
     bool MagneticSnap(const TPoint3D& RayPos, const TPoint3D& RayDir, TMagneticHit& Hit) const;
-    // The first point of the snap candidates that the line through P along Dir meets, coming from far
-    // back along Dir (scene coordinates, Dir a unit vector), whatever magnetic snapping is set to, with
-    // the bounds of the object met there: along the scene's Y (which points down) the top of what stands
-    // under or around P. None where the line meets nothing.
-    std::optional<std::pair<TPoint3D, TBoundingBox>> FirstAlong(const TPoint3D& P, const TPoint3D& Dir) const;
+    // The snap candidates (unselected, visible objects) with their global bounds, taken once for many
+    // lines (FirstAlong), whatever magnetic snapping is set to.
+    struct TSnapCandidate {
+        TControl3D* Object;
+        TBoundingBox Bounds;
+    };
+    std::vector<TSnapCandidate> SnapCandidates() const;
+    // The first point of the candidates that the line through P along Dir meets, coming from far back
+    // along Dir (scene coordinates, Dir a unit vector), with the bounds of the object met there: along
+    // the scene's Y (which points down) the top of what stands under or around P. None where the line
+    // meets nothing. Only the candidates whose bounds the line crosses are cast against.
+    static std::optional<TSnapCandidate> FirstAlong(const std::vector<TSnapCandidate>& Candidates,
+                                                    const TPoint3D& P, const TPoint3D& Dir, TPoint3D& Met);
     // When Moved: every selected object, and every object a drag step held that left the selection
     // since, takes its drawn position as its panel shows it; then the cabinets' hit points are
     // recomputed. Nothing when not Moved. Either way no object is held any more.
@@ -228,10 +236,9 @@ private:
     };
 
     TPoint3D dragPoint(const TVector3D& RayPos, const TVector3D& RayDir, bool ZoneFrame) const;
-    // Every hit of a scene ray on the snap candidates (unselected, visible objects), in the kinds' snap
-    // order, until a visible object without its drawn model ends the search.
-    using TSnapHitVisit = std::function<void(const TMagneticHit&)>;
-    void forEachSnapHit(const TPoint3D& RayPos, const TPoint3D& RayDir, const TSnapHitVisit& Visit) const;
+    // Every snap candidate (unselected, visible objects), in the kinds' snap order, until a visible object
+    // without its drawn model ends the search.
+    void forEachSnapCandidate(const std::function<void(TControl3D*)>& Visit) const;
     // The centre of what a drag holds: the pressed object when it is selected, else the selection; none
     // for an empty selection.
     std::optional<TPoint3D> heldCentre() const;
