@@ -385,8 +385,8 @@ TEST_F(MechanicsFixture, AnArrayOnItsSideHangsBesideItsPickPoints) {
 // the flying point wherever the array stands and however it is turned. An array placed elsewhere, its
 // cable and motors as the first's, gives every figure of the first, to the last bit: weights, loads,
 // extent, pick point, adapter; its centre of gravity moves with it. Tilted, splayed or with its cable
-// counted (hung from the last pick point), its figures are its own, and again the same wherever it
-// stands.
+// counted (hung from the last pick point), or stacked on its frame, its figures are its own, and again
+// the same wherever it stands.
 TEST_F(MechanicsFixture, AnArrayPlacedElsewhereGivesTheSameFigures) {
     cab->SetWeight(60.0);
     cab->SetDepth(0.6);
@@ -408,8 +408,11 @@ TEST_F(MechanicsFixture, AnArrayPlacedElsewhereGivesTheSameFigures) {
                           {0.15f, 0.05f, 0},
                           {0.25f, 0.05f, 0}});
     const auto hung = [this](const TPoint3D& At, float TurnY, double Tilt, int Motors, float Splay,
-                             bool Cable) {
+                             bool Cable, bool Stacked) {
         auto a = flown(4);
+        if (Stacked) {
+            a->SetMountingType(TArrayMounting::qzaStacked);
+        }
         for (size_t i = 3; i < a->ArrayList().size(); ++i) {
             if (auto* c = dynamic_cast<TCabinet*>(a->ArrayList()[i])) {
                 c->SetRotationAngleZ(Splay);
@@ -438,22 +441,28 @@ TEST_F(MechanicsFixture, AnArrayPlacedElsewhereGivesTheSameFigures) {
         int motors;
         float splay;
         bool cable;
-        int32_t flyingPoint; // 0: whichever, as long as every place agrees
+        int32_t flyingPoint; // 0: whichever, as long as every place agrees; -1: a stack, flown from none
     } hangs[] = {{0, 0, 1, 0, false, 3},   {30, 0, 1, 0, false, 3},     {90, 0, 2, 0, false, 3},
                  {-45, 0, 1, 0, false, 3}, {180, 0, 2, 0, false, 3},    {0, 0, 2, 0, true, 0},
-                 {0, 4.5, 1, 0, false, 0}, {-63, -7.25, 2, 0, true, 0}, {12, 0, 1, -2.0f, false, 0}};
+                 {0, 4.5, 1, 0, false, 0}, {-63, -7.25, 2, 0, true, 0}, {12, 0, 1, -2.0f, false, 0},
+                 {0, 0, 1, 0, false, -1},  {33, 6.0, 1, 0, false, -1}};
     for (const auto& h : hangs) {
         SCOPED_TRACE(::testing::Message() << "turned " << h.turnY << ", tilt " << h.tilt << ", splay "
                                           << h.splay << ", cable " << h.cable);
-        const auto first = hung(places[0], h.turnY, h.tilt, h.motors, h.splay, h.cable);
+        const bool stacked = h.flyingPoint < 0;
+        const auto first = hung(places[0], h.turnY, h.tilt, h.motors, h.splay, h.cable, stacked);
         const TMechanicalData& f = first->MechanicalData();
-        ASSERT_GE(f.FlyingPoint, 1);
-        if (h.flyingPoint != 0) {
+        if (stacked) {
+            EXPECT_EQ(f.FlyingPoint, 0);
+        } else {
+            ASSERT_GE(f.FlyingPoint, 1);
+        }
+        if (h.flyingPoint > 0) {
             EXPECT_EQ(f.FlyingPoint, h.flyingPoint);
         }
         for (const TPoint3D& at : places) {
             SCOPED_TRACE(::testing::Message() << "at " << at.X << ", " << at.Z);
-            const auto copy = hung(at, h.turnY, h.tilt, h.motors, h.splay, h.cable);
+            const auto copy = hung(at, h.turnY, h.tilt, h.motors, h.splay, h.cable, stacked);
             const TMechanicalData& c = copy->MechanicalData();
             EXPECT_EQ(copy->OriginPoint(), first->OriginPoint());
             EXPECT_EQ(c.FlyingPoint, f.FlyingPoint);
