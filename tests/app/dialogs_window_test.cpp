@@ -430,6 +430,13 @@ protected:
         }
         return testing::ShownOnScreen(Window).marginsAdded(*frame);
     }
+    // The every-kind project opened, every object unlocked.
+    void openEveryKind() {
+        const fs::path every = root / "Every.V3DPrj";
+        SaveProjectRecord(every, testing::EveryKind());
+        ASSERT_TRUE(main()->Documents()->LoadProjectFile(every.string()));
+        main()->Editor()->Locking.UnlockAllAction.Execute();
+    }
     static std::string describe(const std::optional<QRect>& R) {
         if (!R) {
             return "not framed";
@@ -522,12 +529,9 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
     const TScopedFileDialogService fileService(&files);
     // Every kind of object: an array for its mechanical data, a zone for its texture, loose cabinets for
     // Save Sound System and Move / Rotate, a process for its editor.
-    const fs::path every = root / "Every.V3DPrj";
-    SaveProjectRecord(every, testing::EveryKind());
-    ASSERT_TRUE(main()->Documents()->LoadProjectFile(every.string()));
+    openEveryKind();
     TEditor& ed = *main()->Editor();
     TAcousticProject& project = *main()->AcousticProject();
-    ed.Locking.UnlockAllAction.Execute();
     ASSERT_FALSE(project.CabArrays().empty());
     ASSERT_FALSE(project.Cabinets().empty());
     ASSERT_GE(project.NDSPProcess(), 1);
@@ -779,12 +783,9 @@ TEST_F(WideScreenDialogs, TheOffsetsDialogsOpenWithTheirFrameAtThePointerEveryTi
     testing::TWindowManager windowManager;
     ASSERT_TRUE(windowManager.Start());
     ASSERT_TRUE(start());
-    const fs::path every = root / "Every.V3DPrj";
-    SaveProjectRecord(every, testing::EveryKind());
-    ASSERT_TRUE(main()->Documents()->LoadProjectFile(every.string()));
+    openEveryKind();
     TEditor& ed = *main()->Editor();
     TAcousticProject& project = *main()->AcousticProject();
-    ed.Locking.UnlockAllAction.Execute();
     ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(300, 150, 1000, 700)));
     ASSERT_TRUE(windowManager.Settle());
     auto* dialog = child<TOffsetsWindow>("DuplicationForm");
