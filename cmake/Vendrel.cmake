@@ -158,7 +158,9 @@ endif()
 function(vendrel_test_wait_scale exe)
     if(SANITIZE MATCHES "thread")
         target_compile_definitions(${exe} PRIVATE VENDREL_TEST_WAIT_SCALE_DEFAULT=10)
-    elseif(SANITIZE)
+    else()
+        # The program's own tree too: developers run it beside builds that load the machine several
+        # times over (a window not shown within 5 s at a load of 40).
         target_compile_definitions(${exe} PRIVATE VENDREL_TEST_WAIT_SCALE_DEFAULT=3)
     endif()
 endfunction()
