@@ -809,14 +809,14 @@ QWidget* TRowList::keysBefore(int Place) const {
     return lastOf(keyControls(*header_));
 }
 
-void TRowList::orderKeys(QWidget* Row) {
+void TRowList::orderKeys(QWidget* Row, int Place) {
     std::vector<QPointer<QWidget>>& keys = keys_[Row] = keyControls(*Row);
     if (keys.empty()) {
         return;
     }
     // A new control joins the window's Tab order at its end, wherever its row stands: the row's
     // controls follow those of the rows before it (or the list's place, for the first row).
-    QWidget* before = keysBefore(layout_->indexOf(Row));
+    QWidget* before = keysBefore(Place >= 0 ? Place : layout_->indexOf(Row));
     QWidget* anchor = before != nullptr ? before : rows_;
     const Qt::FocusPolicy anchorPolicy = anchor->focusPolicy();
     // (The order is set after a control that takes the keyboard: the rows' widget, which takes none,
@@ -837,7 +837,7 @@ void TRowList::orderKeys(QWidget* Row) {
 void TRowList::orderAllKeys() {
     for (int i = 0; i < layout_->count(); ++i) {
         if (QWidget* row = layout_->itemAt(i)->widget(); row != nullptr && keys_.contains(row)) {
-            orderKeys(row);
+            orderKeys(row, i);
         }
     }
 }

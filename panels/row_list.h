@@ -193,8 +193,8 @@ private:
     // Rows not made yet take the height of the rows made.
     void fitUnmadeRows();
     // The row's controls take their place in the window's Tab order: after the last control of the
-    // rows made before it in the list, or of the header.
-    void orderKeys(QWidget* Row);
+    // rows made before it in the list, or of the header. Place: its place in the layout, when known.
+    void orderKeys(QWidget* Row, int Place = -1);
     // Every row made takes its place in the Tab order again (the rows were sorted).
     void orderAllKeys();
     // The last control that takes the keyboard of the rows made before the row at Place of the
