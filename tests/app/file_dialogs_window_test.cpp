@@ -18,7 +18,6 @@
 #include <optional>
 #include <string>
 
-#include "../editor/every_kind_project.h"
 #include "acoustics/project.h"
 #include "editor/documents/documents.h"
 #include "platform/core/file_dialog.h"
@@ -92,19 +91,15 @@ struct TypedCase {
 // after a folder was clicked in the list meanwhile (the list's selection was opened: the dialog went
 // into the folder and emptied the field).
 TEST_P(FileDialogsWindow, AWholePathTypedAndEnterTakesWhatTheFieldShows) {
-    installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
     ASSERT_TRUE(start());
     QtFileDialog files(main());
     const TScopedFileDialogService fileService(&files);
     const fs::path shows = root / "Shows";
     fs::create_directories(shows / "Old shows");
-    for (const char* name : {"Hall.V3DPrj", "Hall 2.V3DPrj", "Hall Backup.V3DPrj"}) {
-        rProjectFile r = testing::EveryKind();
-        r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
-        SaveProjectRecord(shows / name, r);
+    // The new project saved under three names; the dialogs open in the folder of the one open.
+    for (const char* name : {"Hall Backup.V3DPrj", "Hall.V3DPrj", "Hall 2.V3DPrj"}) {
+        ASSERT_TRUE(main()->Documents()->SaveProjectFile((shows / name).string()));
     }
-    // The dialogs open in the folder of the project open.
-    ASSERT_TRUE(main()->Documents()->LoadProjectFile((shows / "Hall 2.V3DPrj").string()));
     ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
     const std::vector<TypedCase> cases = {
         {"Enter over the completions", [](QFileDialog&) {}},

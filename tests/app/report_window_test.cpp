@@ -972,8 +972,16 @@ protected:
 };
 
 TEST_P(ReportPositions, TheCoordinatesOfAClusterAndAnArrayKeepToOneLine) {
+    // An array and a cluster: no other kind's pages.
     rProjectFile r = testing::EveryKind();
-    r.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+    r.Cabinets.clear();
+    r.Beams.clear();
+    r.MappingZones.clear();
+    r.Ornaments.clear();
+    r.Measures.clear();
+    rPRJStaticDataFile& s = r.GlobalStaticData;
+    s.NCabsInProject = 3 + 2;
+    s.NCabinets = s.NBeams = s.NMappingZones = s.NOrnaments = s.NMics = 0;
     r.Clusters[0].Position = {80, -5.3f, 0};
     const fs::path hall = root / "Positions.V3DPrj";
     SaveProjectRecord(hall, r);

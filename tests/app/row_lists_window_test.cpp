@@ -464,13 +464,15 @@ TEST_P(LateRowsValues, EveryRowShowsItsCabinetAfterAnAltDrag) {
     installSamples({"Cabinets"});
     ASSERT_TRUE(start());
     ASSERT_NO_FATAL_FAILURE(renderOnDemand());
-    ASSERT_NO_FATAL_FAILURE(openCabinetRow(40));
+    // More than the list makes at once, and the list's window holds a few of them.
+    constexpr int kRow = 24;
+    ASSERT_NO_FATAL_FAILURE(openCabinetRow(kRow));
     TEditor& ed = *main()->Editor();
     ed.Views.ZoomSpinBox.SetValue(-60);
     ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
     clickMainMenu(QStringLiteral("&Edit"),
                   {QStringLiteral("Select Sound Sources"), QStringLiteral("Select Single Cabinets")});
-    ASSERT_EQ(ed.Kinds.Get<TCabinetKind>()->State.NSelected, 40);
+    ASSERT_EQ(ed.Kinds.Get<TCabinetKind>()->State.NSelected, kRow);
     ASSERT_NO_FATAL_FAILURE(openPage("CabinetsTabItem"));
     EXPECT_EQ(rowsApart(), "") << "before";
     auto* scroll = main()->findChild<QScrollArea*>(QStringLiteral("CabinetScroll"));
@@ -500,7 +502,7 @@ TEST_P(LateRowsValues, EveryRowShowsItsCabinetAfterAnAltDrag) {
         ASSERT_TRUE(ed.Duplication.AltDragUnderWay());
         QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, to);
         QCoreApplication::processEvents();
-        ASSERT_EQ(project().NCabinets(), before + 40);
+        ASSERT_EQ(project().NCabinets(), before + kRow);
         ASSERT_NO_FATAL_FAILURE(openPage("CabinetsTabItem"));
         EXPECT_EQ(rowsApart(), "") << "after the Alt-drag";
     }
