@@ -468,7 +468,16 @@ void TMainForm::bindCommands() {
     w.ShowVenuePage.OnExecute = page(TMainPage::VenueAndZonesTabItem);
     w.ShowArraysPage.OnExecute = page(TMainPage::LineArrayTabItem);
     w.ShowCabinetsPage.OnExecute = page(TMainPage::CabinetsTabItem);
-    w.ShowResponsePage.OnExecute = page(TMainPage::FreqRespTabItem);
+    w.ShowResponsePage.OnExecute = [this, page] {
+        // Moved into a window of its own, the panel shows there: its page, whose tab is hidden, holds
+        // nothing.
+        if (TDetachedWindow* window = layout_->ResponseWindow(); window != nullptr && window->IsDetached()) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+        page(TMainPage::FreqRespTabItem)();
+    };
     w.PreferMenuItem.OnExecute = [this] { PreferMenuItemClick(); };
     w.ProjectInfoItem.OnExecute = [this] { ProjectInfoItemClick(); };
     w.EnvironmentItem.OnExecute = [this] { EnvironmentItemClick(); };
