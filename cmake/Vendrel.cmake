@@ -125,7 +125,9 @@ set(VENDREL_TEST_SHARDS 0 CACHE STRING "Processes each test program's tests are 
 # (tools/test_times.py --run build-asan); rerun it after adding or changing heavy tests. A test the
 # table does not name still runs: in the shard that takes every test no other shard names.
 set(VENDREL_TEST_TIMES ${PROJECT_SOURCE_DIR}/tests/test_times.txt)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VENDREL_TEST_TIMES})
+if(VENDREL_TEST_SHARDS GREATER 0)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VENDREL_TEST_TIMES})
+endif()
 
 # vendrel_measured_tests(<program> <out>): the program's tests in the table, longest first, each
 # "<1000000000 + milliseconds> <Suite.Name>" (of one width, so that they sort as numbers).
