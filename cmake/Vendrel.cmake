@@ -120,12 +120,18 @@ endfunction()
 set(VENDREL_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one translation unit")
 set(VENDREL_TEST_SHARDS 0 CACHE STRING "Processes each test program's tests are run in (0: one a test)")
 
-# The seconds each test took in the AddressSanitizer tree on 2 cores, one row a test: "<program>
-# <Suite.Name> <seconds>". tools/test_times.py measures them from a ctest run and rewrites the table
-# (tools/test_times.py --run build-asan); rerun it after adding or changing heavy tests. A test the
-# table does not name still runs: in the shard that takes every test no other shard names.
-set(VENDREL_TEST_TIMES ${PROJECT_SOURCE_DIR}/tests/test_times.txt)
-if(VENDREL_TEST_SHARDS GREATER 0)
+# The seconds each test took in the tree that runs it in shards, measured on 2 cores, one row a test:
+# "<program> <Suite.Name> <seconds>"; the AddressSanitizer tree's in tests/test_times.txt, the
+# ThreadSanitizer tree's in tests/test_times_tsan.txt. tools/test_times.py measures them from a ctest
+# run of the tree and rewrites its table (tools/test_times.py --run build-asan); rerun it after adding
+# or changing heavy tests. A test its table does not name still runs: in the shard that takes every
+# test no other shard names (vendrel_test_shards).
+if(SANITIZE MATCHES "thread")
+    set(VENDREL_TEST_TIMES ${PROJECT_SOURCE_DIR}/tests/test_times_tsan.txt)
+else()
+    set(VENDREL_TEST_TIMES ${PROJECT_SOURCE_DIR}/tests/test_times.txt)
+endif()
+if(VENDREL_TEST_SHARDS GREATER 0 OR SANITIZE MATCHES "thread")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VENDREL_TEST_TIMES})
 endif()
 
@@ -188,6 +194,94 @@ function(vendrel_deal_tests count measured)
         set(shard_${shard}_tests "${tests_${shard}}" PARENT_SCOPE)
     endforeach()
     set(rest ${rest} PARENT_SCOPE)
+endfunction()
+
+# vendrel_measured_seconds(<program> <out> [<suite>]): the seconds the table gives the program's
+# tests (those of the suites whose names start with <suite>, where given), rounded up; 0 for none.
+function(vendrel_measured_seconds exe out)
+    vendrel_measured_tests(${exe} measured)
+    set(ms 0)
+    foreach(item IN LISTS measured)
+        if(item MATCHES "^([0-9]+) ${ARGN}")
+            math(EXPR ms "${ms} + ${CMAKE_MATCH_1} - 1000000000")
+        endif()
+    endforeach()
+    math(EXPR seconds "(${ms} + 999) / 1000")
+    set(${out} ${seconds} PARENT_SCOPE)
+endfunction()
+
+# vendrel_test_shards(<name> <program> <count> [EXCLUDE <suites...>] [LABELS <labels...>]
+#                     [ENV <VAR=value...>] [UNMEASURED_COST <n>])
+# The ctest entries <name>_shard0 .. <name>_shard<count - 1>, a process each, that run the program's
+# tests but those of the EXCLUDE suites (suites whose names start so), every test in exactly one:
+# a tree whose processes start slowly, as under a sanitizer, starts a few of them instead of one a
+# test. Each runs the tests the table of measured times deals it (vendrel_deal_tests), and the one
+# with the fewest seconds also every test no other shard names, a new one too. A program the table
+# does not know runs in GoogleTest's own shards, every <count>th test in one, each of
+# UNMEASURED_COST (default 10). ctest starts the entries of the highest COST, here their seconds,
+# first.
+function(vendrel_test_shards name exe count)
+    cmake_parse_arguments(ARG "" "UNMEASURED_COST" "EXCLUDE;LABELS;ENV" ${ARGN})
+    set(props "")
+    if(ARG_LABELS)
+        set(props LABELS "${ARG_LABELS}")
+    endif()
+    vendrel_measured_tests(${exe} measured)
+    set(excluded "")
+    if(ARG_EXCLUDE)
+        list(JOIN ARG_EXCLUDE "|" regex)
+        list(FILTER measured EXCLUDE REGEX "^[0-9]+ (${regex})")
+        list(TRANSFORM ARG_EXCLUDE APPEND "*" OUTPUT_VARIABLE excluded)
+    endif()
+    vendrel_deal_tests(${count} "${measured}")
+    # The flag files of an earlier configure's shards would only mislead a reader.
+    file(GLOB stale ${CMAKE_CURRENT_BINARY_DIR}/shards/${name}_shard*.flags)
+    if(stale)
+        file(REMOVE ${stale})
+    endif()
+    if(shards EQUAL 0)
+        set(cost 10)
+        if(ARG_UNMEASURED_COST)
+            set(cost ${ARG_UNMEASURED_COST})
+        endif()
+        set(shard_filter "")
+        if(excluded)
+            list(JOIN excluded ":" excluded)
+            set(shard_filter GTEST_FILTER=-${excluded})
+        endif()
+        math(EXPR last "${count} - 1")
+        foreach(shard RANGE ${last})
+            set(shard_env ${ARG_ENV} GTEST_TOTAL_SHARDS=${count} GTEST_SHARD_INDEX=${shard} ${shard_filter})
+            add_test(NAME ${name}_shard${shard} COMMAND ${exe})
+            set_tests_properties(${name}_shard${shard} PROPERTIES ${props} COST ${cost}
+                ENVIRONMENT "${shard_env}")
+        endforeach()
+        return()
+    endif()
+    # The filters name hundreds of tests, more than an environment variable should carry: each
+    # shard reads its own from a file (GoogleTest's flag file, one flag a line).
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+        if(shard EQUAL rest)
+            # Every test but those the other shards name and the excluded suites.
+            set(names "")
+            foreach(other RANGE ${last})
+                if(NOT other EQUAL rest)
+                    list(APPEND names ${shard_${other}_tests})
+                endif()
+            endforeach()
+            list(APPEND names ${excluded})
+            list(JOIN names ":" names)
+            set(filter "*-${names}")
+        else()
+            list(JOIN shard_${shard}_tests ":" filter)
+        endif()
+        set(flags ${CMAKE_CURRENT_BINARY_DIR}/shards/${name}_shard${shard}.flags)
+        file(CONFIGURE OUTPUT ${flags} CONTENT "--gtest_filter=${filter}\n" @ONLY)
+        add_test(NAME ${name}_shard${shard} COMMAND ${exe} --gtest_flagfile=${flags})
+        set_tests_properties(${name}_shard${shard} PROPERTIES ${props} COST ${shard_${shard}_seconds}
+            ENVIRONMENT "${ARG_ENV}")
+    endforeach()
 endfunction()
 
 # The tests of windows and widgets run with glibc's heap checks, so that a write into a freed block
@@ -319,29 +413,17 @@ function(vendrel_test folder)
     if(ARG_QT OR "needs_x11" IN_LIST ARG_LABELS OR "${ARG_ENV}" MATCHES "QT_QPA_PLATFORM")
         list(APPEND env ${VENDREL_HEAP_CHECK_ENV})
     endif()
-    # In shards, a few processes a program instead of one a test: a tree whose processes start slowly,
-    # as under AddressSanitizer, starts a few of them. Each shard runs the tests that the table of
-    # measured times deals it (vendrel_deal_tests), but the one that takes every test no other shard
-    # names; a program the table does not know runs in GoogleTest's own shards, every Nth test in one.
+    # In shards (vendrel_test_shards): a few processes a program instead of one a test.
     if(VENDREL_TEST_SHARDS GREATER 0)
-        vendrel_measured_tests(${exe} measured)
-        set(screen_filter "")
+        set(screen_suites "")
         if(ARG_SCREEN_SUITES)
-            set(screen_regex "")
             foreach(entry IN LISTS VENDREL_SCREEN_SUITES)
                 string(REPLACE "=" ";" pair "${entry}")
                 list(GET pair 0 suite)
                 list(GET pair 1 size)
-                list(APPEND screen_filter "${suite}*")
-                list(APPEND screen_regex "${suite}")
+                list(APPEND screen_suites ${suite})
                 # Its measured seconds, or those of a few window tests where the table has none.
-                set(cost 0)
-                foreach(item IN LISTS measured)
-                    if(item MATCHES "^([0-9]+) ${suite}")
-                        math(EXPR cost "${cost} + ${CMAKE_MATCH_1} - 1000000000")
-                    endif()
-                endforeach()
-                math(EXPR cost "(${cost} + 999) / 1000")
+                vendrel_measured_seconds(${exe} cost ${suite})
                 if(cost EQUAL 0)
                     set(cost 10)
                 endif()
@@ -349,62 +431,15 @@ function(vendrel_test folder)
                 add_test(NAME ${exe}_${suite} COMMAND ${exe})
                 set_tests_properties(${exe}_${suite} PROPERTIES ${props} COST ${cost} ENVIRONMENT "${screen_env}")
             endforeach()
-            list(JOIN screen_filter ":" screen_filter)
-            list(JOIN screen_regex "|" screen_regex)
-            list(FILTER measured EXCLUDE REGEX "^[0-9]+ (${screen_regex})")
         endif()
-        vendrel_deal_tests(${VENDREL_TEST_SHARDS} "${measured}")
-        # The flag files of an earlier configure's shards would only mislead a reader.
-        file(GLOB stale ${CMAKE_CURRENT_BINARY_DIR}/shards/${exe}_shard*.flags)
-        if(stale)
-            file(REMOVE ${stale})
+        # A shard of a program the table does not know: about ten seconds a window test file, one
+        # another.
+        list(LENGTH sources cost)
+        if("needs_x11" IN_LIST ARG_LABELS)
+            math(EXPR cost "${cost} * 10")
         endif()
-        if(shards EQUAL 0)
-            # Unmeasured: every Nth test in one shard. The longest shards first (ctest starts higher
-            # costs first): about ten seconds a window test file, one another.
-            list(LENGTH sources cost)
-            if("needs_x11" IN_LIST ARG_LABELS)
-                math(EXPR cost "${cost} * 10")
-            endif()
-            set(shard_filter "")
-            if(screen_filter)
-                set(shard_filter GTEST_FILTER=-${screen_filter})
-            endif()
-            math(EXPR last "${VENDREL_TEST_SHARDS} - 1")
-            foreach(shard RANGE ${last})
-                set(shard_env ${env} GTEST_TOTAL_SHARDS=${VENDREL_TEST_SHARDS} GTEST_SHARD_INDEX=${shard}
-                    ${shard_filter})
-                add_test(NAME ${exe}_shard${shard} COMMAND ${exe})
-                set_tests_properties(${exe}_shard${shard} PROPERTIES ${props} COST ${cost} ENVIRONMENT "${shard_env}")
-            endforeach()
-            return()
-        endif()
-        # The filters name hundreds of tests, more than an environment variable should carry: each
-        # shard reads its own from a file (GoogleTest's flag file, one flag a line).
-        math(EXPR last "${shards} - 1")
-        foreach(shard RANGE ${last})
-            if(shard EQUAL rest)
-                # Every test but those the other shards name and the screens' suites.
-                set(names "")
-                foreach(other RANGE ${last})
-                    if(NOT other EQUAL rest)
-                        list(APPEND names ${shard_${other}_tests})
-                    endif()
-                endforeach()
-                if(screen_filter)
-                    list(APPEND names ${screen_filter})
-                endif()
-                list(JOIN names ":" names)
-                set(filter "*-${names}")
-            else()
-                list(JOIN shard_${shard}_tests ":" filter)
-            endif()
-            set(flags ${CMAKE_CURRENT_BINARY_DIR}/shards/${exe}_shard${shard}.flags)
-            file(CONFIGURE OUTPUT ${flags} CONTENT "--gtest_filter=${filter}\n" @ONLY)
-            add_test(NAME ${exe}_shard${shard} COMMAND ${exe} --gtest_flagfile=${flags})
-            set_tests_properties(${exe}_shard${shard} PROPERTIES ${props} COST ${shard_${shard}_seconds}
-                ENVIRONMENT "${env}")
-        endforeach()
+        vendrel_test_shards(${exe} ${exe} ${VENDREL_TEST_SHARDS} EXCLUDE ${screen_suites} LABELS ${ARG_LABELS}
+            ENV ${env} UNMEASURED_COST ${cost})
         return()
     endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-"""Measures how long each test takes in a sharded tree (the AddressSanitizer tree `make test` runs)
-and rewrites tests/test_times.txt, the table by which cmake/Vendrel.cmake deals each test program's
-tests into its shards.
+"""Measures how long each test takes in a tree that runs its tests in shards and rewrites the tree's
+table, by which cmake/Vendrel.cmake deals each test program's tests into its shards:
+tests/test_times.txt for the AddressSanitizer tree (build-asan), tests/test_times_tsan.txt for the
+ThreadSanitizer tree (build-tsan).
 
     tools/test_times.py [--run] [--cores 0,1] [--jobs 2] [--log LOG ...] [BUILD_DIR]
     tools/test_times.py --check [BUILD_DIR]
 
---run     first runs the tree's tests as `make test-asan` does on a machine of 2 cores
-          (`taskset -c CORES ctest -j JOBS -LE 'tsan|fuzz'`), so the times are CI's.
+--run     first runs the tree's tests as `make test` does on a machine of 2 cores
+          (`taskset -c CORES ctest -j JOBS` with the tree's labels), so the times are CI's.
 --log     reads these ctest logs (Testing/Temporary/LastTest.log of earlier runs, copied away:
           every ctest command in the tree, `ctest -N` too, rewrites it) instead of the tree's own;
           a test's time is its mean over the logs.
@@ -19,7 +20,7 @@ The times are GoogleTest's own per test ("[       OK ] Suite.Name (1234 ms)") in
 holds every test's output, passed or failed. A program's rows are replaced by the run's only when the
 run went through every ctest entry of that program (all its shards), so that a test left out of
 the run is never dropped from the table; the other programs' rows stay. Tests never need this
-script: it only writes the committed table.
+script: it only writes the committed tables.
 """
 
 import argparse
@@ -30,16 +31,32 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TABLE = os.path.join(ROOT, "tests", "test_times.txt")
 
+# The trees whose tests run in shards: their table, the labels of their tests, the table's heading.
+TREES = {
+    "address": (os.path.join(ROOT, "tests", "test_times.txt"), ["-LE", "tsan|fuzz"],
+                "AddressSanitizer tree (`make build-asan`)", "build-asan"),
+    "thread": (os.path.join(ROOT, "tests", "test_times_tsan.txt"), ["-L", "tsan"],
+               "ThreadSanitizer tree (`make build-tsan`)", "build-tsan"),
+}
 HEADER = """\
-# Seconds each test takes in the AddressSanitizer tree (`make build-asan`), measured on 2 cores as
-# `make test` runs it there (ctest -j2), written by tools/test_times.py. cmake/Vendrel.cmake deals
-# each test program's tests into its shards by these times, longest first; a test missing here (a new
-# one) runs in the shard that takes every test no other shard names. Rerun the script after adding
-# or changing heavy tests: tools/test_times.py --run build-asan
+# Seconds each test takes in the {tree},
+# measured on 2 cores as `make test` runs it there (ctest -j2), written by tools/test_times.py.
+# cmake/Vendrel.cmake deals each test program's tests into its shards by these times, longest first;
+# a test missing here (a new one) runs in the shard that takes every test no other shard names.
+# Rerun the script after adding or changing heavy tests: tools/test_times.py --run {dir}
 # program test seconds
 """
+
+
+def tree(build_dir):
+    """The tree's entry of TREES, by the sanitizer it was configured with."""
+    with open(os.path.join(build_dir, "CMakeCache.txt"), encoding="utf-8") as cache:
+        sanitize = next((line.split("=", 1)[1].strip() for line in cache if line.startswith("SANITIZE:")), "")
+    if sanitize not in TREES:
+        sys.exit(f"{build_dir}: not a tree whose tests run in shards (SANITIZE={sanitize!r})")
+    return TREES[sanitize]
+
 
 # A GoogleTest result line: "[       OK ] Suite.Name (12 ms)", also FAILED and SKIPPED; a failed
 # parameterised test adds ", where GetParam() = ..." after its name.
@@ -80,9 +97,9 @@ def read_log(path):
     return times, entries
 
 
-def tree_entries(build_dir):
+def tree_entries(build_dir, labels):
     """{program: set of ctest entries} of the tree (ctest -N -V names each entry's command)."""
-    out = subprocess.run(["ctest", "-N", "-V", "-LE", "tsan|fuzz"], cwd=build_dir, check=True,
+    out = subprocess.run(["ctest", "-N", "-V"] + labels, cwd=build_dir, check=True,
                          capture_output=True, text=True).stdout
     entries = collections.defaultdict(set)
     command = None
@@ -115,10 +132,10 @@ def listed(command, environment):
     return tests
 
 
-def check(build_dir):
+def check(build_dir, labels):
     """Whether every test of every sharded program runs in exactly one ctest entry."""
     import json
-    shown = subprocess.run(["ctest", "--show-only=json-v1", "-LE", "tsan|fuzz"], cwd=build_dir, check=True,
+    shown = subprocess.run(["ctest", "--show-only=json-v1"] + labels, cwd=build_dir, check=True,
                            capture_output=True, text=True).stdout
     by_program = collections.defaultdict(list)
     for entry in json.loads(shown)["tests"]:
@@ -131,7 +148,11 @@ def check(build_dir):
         by_program[program].append((entry["name"], command, environment))
     faults = 0
     for program, entries in sorted(by_program.items()):
-        every = collections.Counter(listed([program], {}))
+        # The tests the program runs at all: those its entries' own arguments (beside a shard's flag
+        # file) choose, where they all give the same.
+        given = {tuple(a for a in command[command.index(program) + 1:]
+                       if not a.startswith("--gtest_flagfile=")) for _, command, _ in entries}
+        every = collections.Counter(listed([program] + list(given.pop() if len(given) == 1 else ()), {}))
         seen = collections.Counter()
         sizes = []
         for name, command, environment in entries:
@@ -157,10 +178,10 @@ def check(build_dir):
     return 1 if faults else 0
 
 
-def read_table():
+def read_table(path):
     rows = {}
-    if os.path.exists(TABLE):
-        with open(TABLE, encoding="utf-8") as table:
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as table:
             for line in table:
                 if line.startswith("#") or not line.strip():
                     continue
@@ -180,12 +201,12 @@ def main():
     args = parser.parse_args()
 
     build_dir = os.path.abspath(args.build_dir)
+    table_path, labels, tree_name, tree_dir = tree(build_dir)
     if args.check:
-        return check(build_dir)
+        return check(build_dir, labels)
     own_log = os.path.join(build_dir, "Testing", "Temporary", "LastTest.log")
     if args.run:
-        run = subprocess.run(["taskset", "-c", args.cores, "ctest", "-j", args.jobs, "-LE", "tsan|fuzz"],
-                             cwd=build_dir)
+        run = subprocess.run(["taskset", "-c", args.cores, "ctest", "-j", args.jobs] + labels, cwd=build_dir)
         if run.returncode != 0:
             print("Some tests failed: their times are kept, the table is still written.", file=sys.stderr)
     logs = args.log or [own_log]
@@ -195,7 +216,7 @@ def main():
     # Every log is read before ctest is asked for the tree's entries: any ctest command in the tree
     # rewrites its LastTest.log.
     read = [(path, *read_log(path)) for path in logs]
-    expected = tree_entries(build_dir)
+    expected = tree_entries(build_dir, labels)
     samples = collections.defaultdict(lambda: collections.defaultdict(list))
     for path, times, entries in read:
         for program, tests in times.items():
@@ -210,7 +231,7 @@ def main():
         print("No test program ran whole: the table is unchanged.", file=sys.stderr)
         return 1
 
-    table = read_table()
+    table = read_table(table_path)
     for program in sorted(samples):
         dropped = sorted(t for (p, t) in table if p == program and t not in samples[program])
         if dropped:
@@ -220,8 +241,8 @@ def main():
     for program, tests in samples.items():
         for test, ms in tests.items():
             rows[(program, test)] = f"{sum(ms) / len(ms) / 1000:.3f}"
-    with open(TABLE, "w", encoding="utf-8") as table:
-        table.write(HEADER)
+    with open(table_path, "w", encoding="utf-8") as table:
+        table.write(HEADER.format(tree=tree_name, dir=tree_dir))
         for (program, test) in sorted(rows):
             table.write(f"{program} {test} {rows[(program, test)]}\n")
     for program in sorted(samples):
