@@ -83,6 +83,8 @@ std::optional<TSystemInfo> TQZInputQueryForm::Ask(const QString& Caption, const 
     Edit1->setText(QString::fromStdString(Initial.Name));
     Edit2->setText(QString::fromStdString(Initial.Description));
     Edit3->setText(QString::fromStdString(Initial.Version));
+    // A new question: words said about a version typed for an earlier one go where they named another.
+    FieldShowsAnew(Edit3);
     // A result of an earlier showing never answers this one.
     setResult(QDialog::Rejected);
     if (exec() != QDialog::Accepted) {

@@ -191,14 +191,18 @@ bool TMechanicalForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == cableWeight_ && Event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(Event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            const TFieldCommit commit;
-            if (commit.Runs()) {
-                // The box shows the stepped weight before the commit, whose warnings take the focus.
-                const std::string text = dialog_.CableWeightStepped(cableWeight_->text().toStdString(),
-                                                                    key == Qt::Key_Up ? 0.1 : -0.1);
-                cableWeight_->setText(QString::fromStdString(text));
-                dialog_.CableWeightExit(text);
+            {
+                const TFieldCommit commit;
+                if (commit.Runs()) {
+                    // The box shows the stepped weight before the commit, whose warnings take the focus.
+                    const std::string text = dialog_.CableWeightStepped(cableWeight_->text().toStdString(),
+                                                                        key == Qt::Key_Up ? 0.1 : -0.1);
+                    cableWeight_->setText(QString::fromStdString(text));
+                    dialog_.CableWeightExit(text);
+                }
             }
+            // Words said about a weight typed before go where they named another weight than the step's.
+            FieldShowsAnew(cableWeight_);
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -326,6 +330,7 @@ void TMechanicalForm::ShowModalOn(TCabArray& Array) {
     // widest weight it takes whole, however narrow the splitter or the screen leaves the view's side.
     KeepFieldWidthFor(*cableWeight_, QString::fromStdString(dialog_.CableWeightLimitText()));
     cableWeight_->setText(QString::fromStdString(dialog_.CableWeightText));
+    FieldShowsAnew(cableWeight_);
     Refresh();
     exec();
     dialog_.FormClose();

@@ -411,9 +411,14 @@ void TObjectPanel::ShowField(QLineEdit* Edit) {
     b->Edited = false;
     b->Written = false;
     b->WrittenOffset = 0.0;
-    const QSignalBlocker block(Edit);
-    fitToLimits(*Edit, b->Field, host_.Units().LengthUnits, host_.FormatSettings());
-    Edit->setText(QStr(ShownText(b->Field, host_.Units().LengthUnits, host_.FormatSettings())));
+    {
+        const QSignalBlocker block(Edit);
+        fitToLimits(*Edit, b->Field, host_.Units().LengthUnits, host_.FormatSettings());
+        Edit->setText(QStr(ShownText(b->Field, host_.Units().LengthUnits, host_.FormatSettings())));
+    }
+    // Filled anew (a move of the object, another control): the words the field said about a number
+    // typed before go, where they named another value.
+    FieldShowsAnew(Edit);
 }
 
 double TObjectPanel::stepOf(const Binding& B) const {
@@ -751,8 +756,11 @@ void TObjectPanel::ShowFieldText(const std::string& Field, const std::string& Te
             b.Edited = false;
             b.Written = true;
             b.WrittenOffset = Offset;
-            const QSignalBlocker block(b.Edit);
-            b.Edit->setText(QStr(Text));
+            {
+                const QSignalBlocker block(b.Edit);
+                b.Edit->setText(QStr(Text));
+            }
+            FieldShowsAnew(b.Edit);
             return;
         }
     }

@@ -341,6 +341,10 @@ void TPictureReferenceWindow::showEvent(QShowEvent* Event) {
     ToleranceNB->setValue(ref_->Tolerance);
     ToleranceNB->blockSignals(false);
     ABLengthNB->setText(QString::fromStdString(ref_->ABLengthText));
+    // Shown for another picture: words said about numbers typed for an earlier one go where they named
+    // other values.
+    FieldShowsAnew(ToleranceNB);
+    FieldShowsAnew(ABLengthNB);
     LengthUnitLabel->setText(QString::fromStdString(ref_->LengthUnitText));
     ref_->FormActivate(Image1->width(), Image1->height());
     mirror();

@@ -169,11 +169,15 @@ void BindRange(TDecimalSpinBox* Widget, TUIRange& Range, int Decimals) {
         if (!w) {
             return;
         }
-        const QSignalBlocker block(w);
-        w->setRange(Range.Min(), Range.Max());
-        w->setSingleStep(Range.Step());
-        w->setValue(Range.Value());
-        w->setEnabled(Range.Enabled());
+        {
+            const QSignalBlocker block(w);
+            w->setRange(Range.Min(), Range.Max());
+            w->setSingleStep(Range.Step());
+            w->setValue(Range.Value());
+            w->setEnabled(Range.Enabled());
+        }
+        // Another control, a key or the view set the value: words the box said about an earlier one go.
+        FieldShowsAnew(w);
     };
     Range.OnMirror();
     QObject::connect(Widget, &QDoubleSpinBox::valueChanged, Widget,
@@ -205,8 +209,11 @@ void BindText(QLineEdit* Widget, TUIText& Text, std::function<void()> OnEdited) 
     QPointer<QLineEdit> w(Widget);
     Text.OnMirror = [w, &Text] {
         if (w) {
-            const QSignalBlocker block(w);
-            w->setText(qs(Text.Text()));
+            {
+                const QSignalBlocker block(w);
+                w->setText(qs(Text.Text()));
+            }
+            FieldShowsAnew(w);
         }
     };
     Text.OnMirror();

@@ -28,6 +28,10 @@ public:
         // never taken half-way, and a text refused when entered leaves the value it had before.
         this->setKeyboardTracking(false);
         QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
+        // A value taken by any way (a step by the keys, the wheel or the arrows, another control that
+        // sets it): words the box said about a number typed before go where they named another value. A
+        // value set under a signal blocker is told by whoever set it.
+        QObject::connect(this, &TBox::valueChanged, this, [this] { FieldShowsAnew(this); });
     }
 
     void stepBy(int Steps) override {

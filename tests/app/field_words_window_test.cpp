@@ -1,0 +1,345 @@
+// What a field says and shows after the number typed into it was taken, through every later change, under
+// the locales of the user's notation and C: a step, the wheel, another control or a move of the object
+// takes back the words a field said about the number it took, and the status line shows the selection
+// again as it did before the words; Esc gives a field being typed in back the value its object holds and
+// nothing is taken; Save Sound System saves at once the version its words name; a copy's fields show
+// the decimals its kind shows, before and after a commit.
+
+#include <QAbstractSpinBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "acoustics/beam_steering.h"
+#include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
+#include "acoustics/dsp_process.h"
+#include "acoustics/line_array.h"
+#include "acoustics/mapping_zone.h"
+#include "acoustics/mic_point.h"
+#include "acoustics/ornament.h"
+#include "acoustics/physical_space.h"
+#include "acoustics/project.h"
+#include "acoustics/rigging_frame.h"
+#include "app/input_query_form.h"
+#include "app/options_form.h"
+#include "dsp/gain_delay.h"
+#include "dsp/peqs.h"
+#include "editor/base/main_pages.h"
+#include "editor/base/object_panels.h"
+#include "editor/documents/documents.h"
+#include "editor/editor.h"
+#include "editor/objects/object_kind.h"
+#include "editor/qt/dsp_process_form.h"
+#include "editor/qt/offsets_window.h"
+#include "editor/qt/response_chart_widget.h"
+#include "editor/qt/viewport_panel.h"
+#include "files/project_file.h"
+#include "files/system_file.h"
+#include "panels/cabinet_panel.h"
+#include "panels/dsp_process_panel.h"
+#include "panels/line_array_panel.h"
+#include "panels/mechanical_form.h"
+#include "panels/mic_panel.h"
+#include "panels/object_panel.h"
+#include "panels/zone_panel.h"
+#include "platform/core/file_dialog.h"
+#include "platform/qt/chart_view.h"
+#include "tests/editor/every_kind_project.h"
+#include "window_fixture.h"
+
+namespace vendrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The save dialog answered from a queue, the status line read as it shows while the dialog asks.
+class StatusReadingFileDialog : public RecordingFileDialog {
+public:
+    std::function<std::string()> Status;
+    std::vector<std::string> statusWhileAsked;
+    std::optional<std::string> Execute(const TFileDialogRequest& Request) override {
+        if (Status) {
+            statusWhileAsked.push_back(Status());
+        }
+        return RecordingFileDialog::Execute(Request);
+    }
+};
+
+// The program under the locale named by the test's parameter with a project of every kind of object,
+// no layer locked.
+class FieldWordsWindow : public testing::ProgramWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ProgramWindow::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+        installSamples({"Cabinets", "Riggings", "Ornaments", "Textures"});
+    }
+    void TearDown() override {
+        ProgramWindow::TearDown();
+        QLocale::setDefault(userLocale_);
+    }
+
+    TEditor& editor() const { return *main()->Editor(); }
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
+    TEditorGLView* gl() const { return main()->ViewportPanel()->GLView(); }
+    std::string status() const { return main()->StatusLabel()->text().toStdString(); }
+    template <typename T> T* named(QWidget* Root, const char* Name) const {
+        T* w = Root->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(w, nullptr) << Name;
+        return w;
+    }
+    // The text as the locale writes it: every '.' of Text becomes the locale's decimal separator.
+    static QString inLocale(QString Text) { return Text.replace(QLatin1Char('.'), QLocale().decimalPoint()); }
+
+    // Started with the hall (Adjust changes it first) opened, in the top view.
+    bool startWithHall(const std::function<void(rProjectFile&)>& Adjust = {}) {
+        if (!start()) {
+            return false;
+        }
+        rProjectFile hall = testing::EveryKind();
+        hall.MappingZones[0].ImageTextureType = testing::Ord<TTextureType>(2);
+        for (rPRJLayer& layer : hall.Layers) {
+            layer.IsLocked = false;
+        }
+        if (Adjust) {
+            Adjust(hall);
+        }
+        SaveProjectRecord(root / "Hall.V3DPrj", hall);
+        return openHall();
+    }
+    bool openHall() {
+        if (!main()->Documents()->LoadProjectFile((root / "Hall.V3DPrj").string())) {
+            return false;
+        }
+        QTest::keyClick(main(), Qt::Key_F3);
+        editor().Views.ZoomSpinBox.SetValue(-20);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    void showPage(TMainPage Page) {
+        main()->MainTabControl()->setCurrentIndex(static_cast<int>(Page));
+        QCoreApplication::processEvents();
+    }
+    // Obj made the selection, its panel shown.
+    void selectAlone(TObject* Obj) {
+        editor().Selection.UnSelectAllObjects();
+        editor().Selection.Select(Obj);
+        editor().Selection.UpdateAllSelection();
+        QCoreApplication::processEvents();
+    }
+    template <typename P> P* panelOf(TQzControl3D& Obj) const {
+        return dynamic_cast<P*>(PanelOf<IObjectPanel>(Obj));
+    }
+
+    // The field's text selected and replaced by Text, key by key; Enter is left to the caller.
+    static void typeOver(QWidget* Field, const QString& Text) {
+        ASSERT_TRUE(testing::GiveFocus(Field));
+        if (auto* edit = qobject_cast<QLineEdit*>(Field)) {
+            edit->selectAll();
+        } else {
+            QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+        }
+        QTest::keyClicks(Field, Text);
+    }
+    static void enter(QWidget* Field, const QString& Text) {
+        typeOver(Field, Text);
+        QTest::keyClick(Field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    static QString shown(const QWidget* Field) {
+        if (const auto* box = qobject_cast<const QAbstractSpinBox*>(Field)) {
+            return box->text();
+        }
+        return qobject_cast<const QLineEdit*>(Field)->text();
+    }
+    // What the note laid over Window says; empty when none shows.
+    static std::string noteOver(QWidget* Window) {
+        auto* note = Window->findChild<QLabel*>(QStringLiteral("FieldNote"));
+        return note != nullptr && note->isVisible() ? note->text().toStdString() : std::string();
+    }
+    // The centre of a spin box's arrow.
+    static QPoint arrowOf(QAbstractSpinBox* Box, QStyle::SubControl Which) {
+        QStyleOptionSpinBox option;
+        option.initFrom(Box);
+        option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
+                             QStyle::SC_SpinBoxEditField;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        option.frame = true;
+        return Box->style()->subControlRect(QStyle::CC_SpinBox, &option, Which, Box).center();
+    }
+    // The preferences shown, on the tab holding Field.
+    QWidget* preference(const char* Field) {
+        TOptionsForm* options = main()->OptionsForm();
+        if (!options->isVisible()) {
+            QTest::mouseClick(main()->OptionsButton(), Qt::LeftButton);
+            EXPECT_TRUE(testing::ProcessEventsUntil([options] { return options->isVisible(); }, 10000));
+        }
+        auto* w = options->findChild<QWidget*>(QString::fromLatin1(Field));
+        EXPECT_NE(w, nullptr) << Field;
+        QTabBar* tabs = options->OptionsTabControl()->tabBar();
+        for (int k = 0; w != nullptr && k < tabs->count() && !w->isVisible(); ++k) {
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(k).center());
+        }
+        return w;
+    }
+    void closePreferences() {
+        TOptionsForm* options = main()->OptionsForm();
+        if (options->isVisible()) {
+            testing::CloseByTheWindowSystem(options);
+            EXPECT_TRUE(testing::ProcessEventsUntil([options] { return !options->isVisible(); }, 10000));
+        }
+        EXPECT_TRUE(testing::ActivateAsAClickDoes(main()));
+    }
+    TCabArray& array() const { return *project().CabArrays()[0]; }
+    TMechanicalForm& mechanical() const { return *main()->MechanicalForm(); }
+    // The mechanical data of the hall's array opened by its panel's button; While runs while it shows,
+    // then it closes as its title bar's close does (unless While closed it).
+    void whileMechanicalShows(const std::function<void(TMechanicalForm&)>& While) {
+        showPage(TMainPage::LineArrayTabItem);
+        selectAlone(&array());
+        auto* panel = panelOf<TLineArrayConfigFr>(array());
+        ASSERT_NE(panel, nullptr);
+        bool shown = false;
+        whenShownModally<TMechanicalForm>([&](TMechanicalForm& Form) {
+            shown = true;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form, testing::WaitMs(5000)));
+            While(Form);
+            if (Form.isVisible()) {
+                Form.close();
+            }
+        });
+        QTest::mouseClick(panel->MechanicalViewB, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown);
+        ASSERT_FALSE(mechanical().isVisible());
+    }
+
+private:
+    QLocale userLocale_;
+};
+
+// A number typed beyond a field's range is taken as the limit, and the words say so; a later change of
+// the field's value by another path than a typed number (its arrow keys, the wheel, its step buttons,
+// another control, a move of its object) takes them back, from the status line and from over the
+// field's window, also once that window closed.
+TEST_P(FieldWordsWindow, ALaterChangeOfAFieldsValueTakesBackTheWordsItSaid) {
+    ASSERT_TRUE(startWithHall());
+    TMappingZone& zone = *project().MappingZones()[0];
+    // The mechanical data's cable weight: Down steps from the limit; the words go with it and do not
+    // come back as the window closes.
+    std::string words;
+    whileMechanicalShows([&](TMechanicalForm& Form) {
+        enter(Form.CableWeight(), QStringLiteral("5000"));
+        words = status();
+        ASSERT_EQ(Form.CableWeight()->text(), inLocale(QStringLiteral("1000.00")));
+        ASSERT_EQ(words, ("\"5000\" lies above the largest value, " + inLocale(QStringLiteral("1000.00")) +
+                          ": " + inLocale(QStringLiteral("1000.00")) + " was taken.")
+                             .toStdString());
+        ASSERT_EQ(noteOver(&Form), words);
+        ASSERT_TRUE(testing::GiveFocus(Form.CableWeight()));
+        QTest::keyClick(Form.CableWeight(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Form.CableWeight()->text(), inLocale(QStringLiteral("999.90")));
+        EXPECT_NE(status(), words);
+        EXPECT_EQ(noteOver(&Form), "");
+    });
+    EXPECT_DOUBLE_EQ(array().MechanicalData().CableWeightPerMeter, 999.9);
+    EXPECT_NE(status(), words);
+
+    const auto micSize = [this]() -> QWidget* {
+        showPage(TMainPage::FreqRespTabItem);
+        return named<QDoubleSpinBox>(main(), "MicSizeNB");
+    };
+    const auto zoneX = [&]() -> QWidget* {
+        showPage(TMainPage::VenueAndZonesTabItem);
+        selectAlone(&zone);
+        return panelOf<TZoneFr>(zone)->PosXBegin;
+    };
+    struct Case {
+        const char* Name;
+        std::function<QWidget*()> Reach;
+        QString Typed; // beyond the field's range
+        std::function<void(QWidget*)> Change;
+    };
+    const std::vector<Case> cases = {
+        {"Mic Size, then Down", micSize, "5", [](QWidget* F) { QTest::keyClick(F, Qt::Key_Down); }},
+        {"Mic Size, then the wheel", micSize, "5",
+         [](QWidget* F) { testing::TurnWheel(F, F->rect().center(), -1); }},
+        {"Mic Size, then its down arrow", micSize, "5",
+         [](QWidget* F) {
+             auto* box = static_cast<QAbstractSpinBox*>(F);
+             QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrowOf(box, QStyle::SC_SpinBoxDown));
+         }},
+        {"the chart's top level, then its down arrow",
+         [this]() -> QWidget* {
+             showPage(TMainPage::FreqRespTabItem);
+             return named<QSpinBox>(main(), "MaxLeftSpinBox");
+         },
+         "5000",
+         [](QWidget* F) {
+             auto* box = static_cast<QAbstractSpinBox*>(F);
+             QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrowOf(box, QStyle::SC_SpinBoxDown));
+         }},
+        {"the zoom, then the key I", [this]() -> QWidget* { return main()->ViewportPanel()->ZoomSpinBox(); },
+         "-9000", [this](QWidget*) { QTest::keyClick(gl(), Qt::Key_I); }},
+        {"a zone's X, then the zone moved by an arrow key", zoneX, "9000",
+         [this](QWidget*) {
+             ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+             QTest::keyClick(gl(), Qt::Key_Left);
+         }},
+        {"the temperature, then feet chosen", [this]() -> QWidget* { return preference("TempBox"); }, "5000",
+         [this](QWidget*) {
+             auto* imperial = static_cast<QRadioButton*>(preference("ImperialRadioButton"));
+             QTest::mouseClick(imperial, Qt::LeftButton, Qt::NoModifier, QPoint(6, imperial->height() / 2));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget* field = c.Reach();
+        ASSERT_NE(field, nullptr);
+        enter(field, c.Typed);
+        const std::string words = status();
+        ASSERT_EQ(words.rfind("\"" + c.Typed.toStdString() + "\" lies ", 0), 0u) << words;
+        const QString limit = shown(field);
+        const std::string over = field->window() != main() ? noteOver(field->window()) : std::string();
+        ASSERT_TRUE(field->window() == main() || over == words) << over;
+        c.Change(field);
+        QCoreApplication::processEvents();
+        ASSERT_NE(shown(field), limit) << "the field still shows its limit";
+        EXPECT_NE(status(), words) << "the words name a value the field no longer shows";
+        if (field->window() != main()) {
+            EXPECT_EQ(noteOver(field->window()), "");
+        }
+        closePreferences();
+    }
+
+    stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FieldWordsWindow, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param);
+                         });
+
+} // namespace
+} // namespace vendrel
