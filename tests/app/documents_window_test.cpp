@@ -1483,6 +1483,9 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     TAcousticProject& p = *main()->AcousticProject();
     ASSERT_TRUE(docs().LoadProjectFile(writeUnlockedHall().string())); // every source can be selected
     command("SelectAllAction")->trigger();
+    // The status line as it shows the selection, where it stands when no words stand.
+    const std::string selected = main()->StatusLabel()->text().toStdString();
+    ASSERT_EQ(selected.rfind("8 Objects Selected", 0), 0u) << selected;
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(qRgb(200, 30, 40));
     ASSERT_TRUE(picture.save(QString::fromStdString((root / "stage.png").string())));
@@ -1553,8 +1556,9 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     });
     command("SaveSoundSystemAction")->trigger();
     EXPECT_EQ(refused, (std::vector<std::string>{"shown", "1", "Not changed: \"abc\" is not a number."}));
-    // Cancelled, the dialog takes its words along: they spoke of a field no longer on the screen.
-    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
+    // Cancelled, the dialog takes its words along: they spoke of a field no longer on the screen. The
+    // status line shows the selection again.
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), selected);
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(fs::last_write_time(file), written);
     // A version with decimals is taken as the whole number nearest to it, shown and said, and the dialog
@@ -1574,7 +1578,7 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     command("SaveSoundSystemAction")->trigger();
     const std::string roundedWords = "\"3,5\" has more decimals than the field keeps: 4 was taken.";
     EXPECT_EQ(rounded, (std::vector<std::string>{"shown", "4", roundedWords, roundedWords}));
-    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), selected);
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(fs::last_write_time(file), written);
     // A version taken after a refused one: the dialog closes with it and the words go from the status line.
@@ -1589,7 +1593,7 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
         main()->findChild<TQZInputQueryForm*>()->Ask(QStringLiteral("Set Sound System Info"), TSystemInfo{});
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(taken->Version, "4");
-    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), selected);
 
     // Into a new project: every object selected in the active layer, the processes appended.
     boxes.answers = {TModalResult::mrNo}; // do not save the hall

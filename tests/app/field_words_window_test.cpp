@@ -336,6 +336,30 @@ TEST_P(FieldWordsWindow, ALaterChangeOfAFieldsValueTakesBackTheWordsItSaid) {
     stop();
 }
 
+// Words taken back leave the status line as it stood before them: the selection's summary. So does a
+// render's end with nothing to say, as the selection was before it.
+TEST_P(FieldWordsWindow, TheStatusLineShowsTheSelectionAgainOnceWordsAreTakenBackOrARenderEnds) {
+    ASSERT_TRUE(startWithHall());
+    TMappingZone& zone = *project().MappingZones()[0];
+    showPage(TMainPage::VenueAndZonesTabItem);
+    selectAlone(&zone);
+    const std::string summary = status();
+    ASSERT_EQ(summary, "1 Objects Selected, 1 Zones");
+    auto* panel = panelOf<TZoneFr>(zone);
+    enter(panel->PosXBegin, QStringLiteral("9000"));
+    ASSERT_EQ(status().rfind("\"9000\" lies above", 0), 0u) << status();
+    // Another field taken as typed.
+    enter(panel->PosZBegin, inLocale(QStringLiteral("1.5")));
+    EXPECT_EQ(status(), summary);
+
+    // A render's end.
+    editor().Render.VeryLowItem.Click();
+    renderOnDemand();
+    ASSERT_TRUE(renderAndWait());
+    EXPECT_EQ(status(), summary);
+    stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, FieldWordsWindow, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
                          [](const ::testing::TestParamInfo<const char*>& Info) {
                              return std::string(Info.param);

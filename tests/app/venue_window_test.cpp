@@ -596,7 +596,8 @@ TEST_F(VenueWindow, TheMagnifierFollowsTheMouseWhileTheReferencePointsAreSet) {
     });
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
+    // The words gone, the status line shows the selection again: the zone added.
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "1 Objects Selected, 1 Zones");
 }
 
 // "Lib Texture" through the library picker dresses the unlocked selected zones: the view shows the
