@@ -3,6 +3,7 @@
 #include "platform/qt/decimal_spin_box.h"
 #include "platform/qt/field_commit.h"
 #include "platform/qt/field_notes.h"
+#include "platform/qt/typed_field.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -222,6 +223,7 @@ void BindText(QLineEdit* Widget, TUIText& Text, std::function<void()> OnEdited) 
             SayAboutField(w, Words);
         }
     };
+    GiveBackOnEscape(Widget, [&Text] { return qs(Text.Text()); });
     QObject::connect(Widget, &QLineEdit::editingFinished, Widget, [w, &Text, OnEdited] {
         const TFieldCommit commit;
         if (!commit.Runs() || !w || w->text().toStdString() == Text.Text()) {

@@ -360,6 +360,115 @@ TEST_P(FieldWordsWindow, TheStatusLineShowsTheSelectionAgainOnceWordsAreTakenBac
     stop();
 }
 
+// Esc in a field being typed in gives the field back the value its object holds, and nothing is taken:
+// not by the key, not by leaving the field afterwards. Where Esc closes the field's window (a dialog,
+// the process editor), the window closes and nothing is taken either.
+TEST_P(FieldWordsWindow, EscGivesAFieldBeingTypedInBackItsObjectsValue) {
+    ASSERT_TRUE(startWithHall());
+    TMappingZone& zone = *project().MappingZones()[0];
+    TCabinet& cabinet = *project().Cabinets()[0];
+    TMicPoint& point = *project().Mics()[0];
+    TGenericDSPProcess& process = *project().DSPProcessList()[0];
+    const auto zonePanel = [&] {
+        showPage(TMainPage::VenueAndZonesTabItem);
+        selectAlone(&zone);
+        return panelOf<TZoneFr>(zone);
+    };
+    TDSPProcessForm* processEditor = nullptr;
+    struct Case {
+        const char* Name;
+        std::function<QWidget*()> Reach;
+        std::function<std::string()> Held; // what the object holds
+        bool Closes = false;               // Esc closes the field's window
+    };
+    const std::vector<Case> cases = {
+        {"a zone's length", [&]() -> QWidget* { return zonePanel()->LengthEdit; },
+         [&] { return std::to_string(zone.Width()); }},
+        {"a zone's name", [&]() -> QWidget* { return zonePanel()->ZoneNameEdit; },
+         [&] { return zone.Name(); }},
+        {"a cabinet row's X",
+         [&]() -> QWidget* {
+             showPage(TMainPage::CabinetsTabItem);
+             selectAlone(&cabinet);
+             return panelOf<TCabinetsFr>(cabinet)->XCabBox;
+         },
+         [&] { return std::to_string(cabinet.Position().X); }},
+        {"a point row's X",
+         [&]() -> QWidget* {
+             showPage(TMainPage::FreqRespTabItem);
+             return panelOf<TSingleMicFr>(point)->MicXBox;
+         },
+         [&] { return std::to_string(point.Position().X); }},
+        {"a process row's gain",
+         [&]() -> QWidget* {
+             showPage(TMainPage::DSPTabItem);
+             return process.GraphicalInterface().ViewAs<TDSPFr>()->GainNB;
+         },
+         [&] { return std::to_string(process.Gain()->dB()); }},
+        {"Mic Size",
+         [&]() -> QWidget* {
+             showPage(TMainPage::FreqRespTabItem);
+             return named<QDoubleSpinBox>(main(), "MicSizeNB");
+         },
+         [&] { return std::to_string(editor().Points.MicSize()); }},
+        {"the chart's top level",
+         [&]() -> QWidget* {
+             showPage(TMainPage::FreqRespTabItem);
+             return named<QSpinBox>(main(), "MaxLeftSpinBox");
+         },
+         [&] {
+             return std::to_string(
+                 main()->findChild<TResponseChartWidget*>()->Chart()->AxisRange(TChartAxis::Left).Max);
+         }},
+        {"the zoom", [&]() -> QWidget* { return main()->ViewportPanel()->ZoomSpinBox(); },
+         [&] { return std::to_string(editor().Views.ZoomSpinBox.Value()); }},
+        {"the temperature", [&]() -> QWidget* { return preference("TempBox"); },
+         [&] { return std::to_string(main()->PhysicalSpace()->TempCelsius()); }, true},
+        {"a band's Q in the process editor",
+         [&]() -> QWidget* {
+             showPage(TMainPage::DSPTabItem);
+             QTest::mouseClick(process.GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel, Qt::LeftButton);
+             processEditor = named<TDSPProcessForm>(main(), "DSPProcessForm");
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(processEditor, testing::WaitMs(5000)));
+             return processEditor->BandRows().at(1)->QNB;
+         },
+         [&] { return std::to_string(process.PEQS()->Peqs[1]->Q()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget* field = c.Reach();
+        ASSERT_NE(field, nullptr);
+        QWidget* window = field->window();
+        const std::string held = c.Held();
+        const QString before = shown(field);
+        typeOver(field, QStringLiteral("33"));
+        ASSERT_NE(shown(field), before);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        if (c.Closes) {
+            EXPECT_TRUE(testing::ProcessEventsUntil([window] { return !window->isVisible(); }, 5000));
+        } else {
+            EXPECT_EQ(shown(field).toStdString(), before.toStdString()) << "Esc left the typed text";
+            // Leaving the field afterwards takes nothing either.
+            QTest::keyClick(field, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(shown(field).toStdString(), before.toStdString());
+        }
+        EXPECT_EQ(c.Held(), held);
+        closePreferences();
+    }
+
+    // The mechanical data's cable weight: Esc closes the window, and the weight typed is not taken.
+    const double weight = array().MechanicalData().CableWeightPerMeter;
+    whileMechanicalShows([&](TMechanicalForm& Form) {
+        typeOver(Form.CableWeight(), QStringLiteral("33"));
+        QTest::keyClick(Form.CableWeight(), Qt::Key_Escape);
+        EXPECT_TRUE(testing::ProcessEventsUntil([&Form] { return !Form.isVisible(); }, 5000));
+    });
+    EXPECT_DOUBLE_EQ(array().MechanicalData().CableWeightPerMeter, weight);
+    stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, FieldWordsWindow, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
                          [](const ::testing::TestParamInfo<const char*>& Info) {
                              return std::string(Info.param);
