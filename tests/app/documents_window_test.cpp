@@ -1561,25 +1561,23 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     EXPECT_EQ(main()->StatusLabel()->text().toStdString(), selected);
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(fs::last_write_time(file), written);
-    // A version with decimals is taken as the whole number nearest to it, shown and said, and the dialog
-    // stays for the user to see it; cancelled, it saves nothing and takes the words along.
+    // A version with decimals is taken as the whole number nearest to it, shown and said, and the system
+    // is saved with it at once: the words stand while its file is asked for (cancelled here: nothing is
+    // written).
     boxes.answers = {TModalResult::mrNo};
     std::vector<std::string> rounded;
     whenShownModally<TQZInputQueryForm>([&rounded, this](TQZInputQueryForm& w) {
         w.Edit3->selectAll();
         QTest::keyClicks(w.Edit3, QStringLiteral("3,5"));
         QTest::mouseClick(w.Button1, Qt::LeftButton);
-        const auto* note = w.findChild<QLabel*>(QStringLiteral("FieldNote"));
         rounded = {w.isVisible() ? "shown" : "closed", w.Edit3->text().toStdString(),
-                   note != nullptr && note->isVisible() ? note->text().toStdString() : "",
                    main()->StatusLabel()->text().toStdString()};
-        QTest::mouseClick(w.Button2, Qt::LeftButton);
     });
     command("SaveSoundSystemAction")->trigger();
     const std::string roundedWords = "\"3,5\" has more decimals than the field keeps: 4 was taken.";
-    EXPECT_EQ(rounded, (std::vector<std::string>{"shown", "4", roundedWords, roundedWords}));
-    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), selected);
-    EXPECT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(rounded, (std::vector<std::string>{"closed", "4", roundedWords}));
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(dialogs.requests[2].FileName, "NewSystem.system");
     EXPECT_EQ(fs::last_write_time(file), written);
     // A version taken after a refused one: the dialog closes with it and the words go from the status line.
     whenShownModally<TQZInputQueryForm>([](TQZInputQueryForm& w) {

@@ -469,6 +469,66 @@ TEST_P(FieldWordsWindow, EscGivesAFieldBeingTypedInBackItsObjectsValue) {
     stop();
 }
 
+// Save Sound System takes a version typed with decimals as the whole number nearest to it, and one
+// beyond its byte as the limit, and saves at once with it: the words naming it stand while the file is
+// asked for. A version that reads both as thousands and as decimals in the locale is refused where it
+// was typed, as one that is no number.
+TEST_P(FieldWordsWindow, SaveSoundSystemSavesAtOnceTheVersionItsWordsName) {
+    StatusReadingFileDialog files;
+    const TScopedFileDialogService answered(&files);
+    files.Status = [this] { return status(); };
+    ASSERT_TRUE(startWithHall());
+    const bool germanGroups = QLocale().groupSeparator() == QLatin1Char('.');
+    const struct {
+        const char* typed;
+        std::optional<int> saved; // none: refused, the dialog stays
+        const char* said;
+    } cases[] = {
+        {"20.5", 21, "\"20.5\" has more decimals than the field keeps: 21 was taken."},
+        {"2,5", 3, "\"2,5\" has more decimals than the field keeps: 3 was taken."},
+        {"-0,25", 0, "\"-0,25\" has more decimals than the field keeps: 0 was taken."},
+        {"12.500", germanGroups ? std::optional<int>(255) : std::nullopt,
+         germanGroups ? "\"12.500\" lies above the largest value, 255: 255 was taken."
+                      : "Not changed: \"12.500\" reads as 13 or as 12500: type 13 or 12500."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        clickMainMenu(QStringLiteral("&Edit"),
+                      {main()->findChild<QAction*>(QStringLiteral("SelectAllAction"))->text()});
+        boxes.answers = {TModalResult::mrNo}; // no picture
+        const fs::path file = root / ("System " + std::to_string(++n) + ".system");
+        files.answers = {file.string()};
+        files.statusWhileAsked.clear();
+        std::vector<std::string> seen;
+        whenShownModally<TQZInputQueryForm>([&](TQZInputQueryForm& w) {
+            ASSERT_TRUE(testing::GiveFocus(w.Edit3));
+            w.Edit3->selectAll();
+            QTest::keyClicks(w.Edit3, QString::fromLatin1(c.typed));
+            QTest::mouseClick(w.Button1, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            seen = {w.isVisible() ? "shown" : "closed", noteOver(&w)};
+            if (w.isVisible()) {
+                QTest::mouseClick(w.Button2, Qt::LeftButton);
+            }
+        });
+        clickMainMenu(QStringLiteral("&File"),
+                      {main()->findChild<QAction*>(QStringLiteral("SaveSoundSystemAction"))->text()});
+        if (!c.saved) {
+            EXPECT_EQ(seen, (std::vector<std::string>{"shown", c.said}));
+            EXPECT_FALSE(fs::exists(file));
+            continue;
+        }
+        EXPECT_EQ(seen[0], "closed") << "Save was to be pressed twice";
+        EXPECT_EQ(files.statusWhileAsked, std::vector<std::string>{c.said});
+        ASSERT_TRUE(fs::exists(file));
+        rSystemFile stored;
+        ASSERT_NO_THROW(OpenSystemRecord(file, stored));
+        EXPECT_EQ(stored.Header.UpdateVersion, *c.saved);
+    }
+    stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, FieldWordsWindow, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
                          [](const ::testing::TestParamInfo<const char*>& Info) {
                              return std::string(Info.param);
