@@ -529,6 +529,186 @@ TEST_P(FieldWordsWindow, SaveSoundSystemSavesAtOnceTheVersionItsWordsName) {
     stop();
 }
 
+// A copy made by Ctrl+D, by Ctrl+V and a click, or by an Alt-drag, of every kind: its panel's number
+// fields show the decimals the source's show, the decimals of their kind, also after a commit of one of
+// them.
+TEST_P(FieldWordsWindow, ACopysFieldsShowTheDecimalsOfItsKind) {
+    // The column beside the cluster, the floor and the point beside the sources, all in view: each is
+    // pressed alone in the top view.
+    ASSERT_TRUE(startWithHall([](rProjectFile& Hall) {
+        Hall.Beams[0].Main.Position = {8, 0, 3};
+        rPRJMappingZone& floor = Hall.MappingZones[0];
+        floor.Position = {-10, 0, 9};
+        Hall.Measures[0].Position = {-3, -1.5f, 7};
+        floor.Width = 4;
+        floor.Depth = 3;
+    }));
+    for (QToolButton* b : main()->findChildren<QToolButton*>()) {
+        if (b->text() == QStringLiteral("Camera tracks selected objects") && b->isVisible() &&
+            b->isChecked()) {
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
+    }
+    ASSERT_FALSE(editor().Views.CameraOnSelectionB.Checked());
+    renderOnDemand();
+    // The decimals a number field shows.
+    const auto decimals = [](const QString& Text) {
+        const qsizetype mark =
+            std::max(Text.lastIndexOf(QLatin1Char('.')), Text.lastIndexOf(QLatin1Char(',')));
+        return mark < 0 ? 0 : static_cast<int>(Text.size() - mark - 1);
+    };
+    // An object's panel's number fields by name, each with its text.
+    const auto numberFields = [](TQzControl3D& Obj) {
+        std::map<std::string, QString> shown;
+        auto* panel = dynamic_cast<TObjectPanel*>(PanelOf<IObjectPanel>(Obj));
+        EXPECT_NE(panel, nullptr);
+        for (QLineEdit* edit : panel != nullptr ? panel->findChildren<QLineEdit*>() : QList<QLineEdit*>()) {
+            if (panel->FieldOf(edit) != nullptr) {
+                shown[edit->objectName().toStdString()] = edit->text();
+            }
+        }
+        return shown;
+    };
+    // The decimals each field shows.
+    const auto decimalsOf = [&](const std::map<std::string, QString>& Fields) {
+        std::map<std::string, int> shown;
+        for (const auto& [name, text] : Fields) {
+            shown[name] = decimals(text);
+        }
+        return shown;
+    };
+    const auto texts = [](const std::map<std::string, QString>& Fields) {
+        std::string all;
+        for (const auto& [name, text] : Fields) {
+            all += name + " " + text.toStdString() + "; ";
+        }
+        return all;
+    };
+    const auto screenOf = [this](const TPoint3D& P) {
+        TPoint3D s;
+        editor().Scene.Viewport3D1->Camera()->WorldToScreen(P, gl()->width(), gl()->height(), s);
+        return QPoint(static_cast<int>(std::lround(s.X)), static_cast<int>(std::lround(s.Y)));
+    };
+    const auto moveOver = [this](const QPoint& P, Qt::MouseButtons Held = Qt::NoButton,
+                                 Qt::KeyboardModifiers Keys = Qt::NoModifier) {
+        QMouseEvent move(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Held, Keys);
+        QCoreApplication::sendEvent(gl(), &move);
+        QCoreApplication::processEvents();
+    };
+    auto* offsets = named<TOffsetsWindow>(main(), "DuplicationForm");
+    enum class Way : uint8_t { Duplicate, Paste, AltDrag };
+    const struct {
+        const char* name;
+        Way way;
+        TPoint3D to; // where the copy goes, from its source
+    } ways[] = {{"Ctrl+D", Way::Duplicate, {2, 0, 0}},
+                {"Ctrl+V", Way::Paste, {-3, 0, -2}},
+                {"an Alt-drag", Way::AltDrag, {3, 0, -2}}};
+    // A group is pressed on its first cabinet (its middle may lie between its cabinets), any other
+    // object in its middle.
+    const struct {
+        const char* name;
+        std::function<TQzControl3D*()> source;
+        std::function<const TCabinet*()> cabinet; // a group's first
+        TMainPage page;
+        const char* x;
+    } kinds[] = {
+        {"a cabinet",
+         [this] { return project().Cabinets()[0].get(); },
+         {},
+         TMainPage::CabinetsTabItem,
+         "XCabBox"},
+        {"a line array", [this] { return project().CabArrays()[0].get(); },
+         [this] { return project().CabArrays()[0]->CabinetList().front(); }, TMainPage::LineArrayTabItem,
+         "ArraySelX"},
+        {"a cluster", [this] { return project().Clusters()[0].get(); },
+         [this] { return project().Clusters()[0]->CabinetList().front(); }, TMainPage::LineArrayTabItem,
+         "ArraySelX"},
+        {"a steered column", [this] { return project().Beams()[0].get(); },
+         [this] { return project().Beams()[0]->CabinetList().front(); }, TMainPage::BeamSteeringTabItem,
+         "ArraySelX"},
+        {"a zone",
+         [this] { return project().MappingZones()[0].get(); },
+         {},
+         TMainPage::VenueAndZonesTabItem,
+         "PosXBegin"},
+        {"an ornament",
+         [this] { return project().Ornaments()[0].get(); },
+         {},
+         TMainPage::VenueAndZonesTabItem,
+         "PosX"},
+        {"a measurement point",
+         [this] { return project().Mics()[0].get(); },
+         {},
+         TMainPage::FreqRespTabItem,
+         "MicXBox"},
+    };
+    for (const auto& k : kinds) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(k.name) + ", copied by " + w.name);
+            ASSERT_TRUE(openHall());
+            TQzControl3D* source = k.source();
+            const TCabinet* first = k.cabinet ? k.cabinet() : nullptr;
+            const TPoint3D at = first != nullptr ? (first->DummySource() != nullptr
+                                                        ? static_cast<const TControl3D*>(first->DummySource())
+                                                        : static_cast<const TControl3D*>(first))
+                                                       ->LocalToAbsolute3D({0, 0, 0})
+                                                 : editor().Kinds.KindOf(source)->Bounds(*source).Center();
+            const QPoint from = screenOf(at);
+            const QPoint to = screenOf(at + w.to);
+            ASSERT_TRUE(gl()->rect().contains(from) && gl()->rect().contains(to))
+                << from.x() << "," << from.y() << " to " << to.x() << "," << to.y() << " in " << gl()->width()
+                << "x" << gl()->height() << " at " << at.X << "," << at.Y << "," << at.Z;
+            // Selected alone by a click on it.
+            ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+            moveOver(from);
+            QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, from);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(editor().Selection.Selected().Raw(), std::vector<TObject*>{source});
+            showPage(k.page);
+            const std::map<std::string, int> sourceShows = decimalsOf(numberFields(*source));
+            ASSERT_FALSE(sourceShows.empty());
+            if (w.way == Way::Duplicate) {
+                QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+                ASSERT_TRUE(testing::ProcessEventsUntil([offsets] { return offsets->isVisible(); }, 5000));
+                enter(offsets->Field(TOffsetField::XCabOffset), QStringLiteral("2"));
+                if (offsets->isVisible()) {
+                    QTest::mouseClick(named<QPushButton>(offsets, "Button1"), Qt::LeftButton);
+                }
+            } else if (w.way == Way::Paste) {
+                QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+                moveOver(from);
+                QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+                moveOver(to);
+                QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, to);
+            } else {
+                moveOver(from);
+                QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+                moveOver(from + QPoint(QApplication::startDragDistance() + 2, 0), Qt::LeftButton,
+                         Qt::AltModifier);
+                moveOver(to, Qt::LeftButton, Qt::AltModifier);
+                QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, to);
+                QTestPrivate::qtestMouseButtons = Qt::NoButton;
+            }
+            QCoreApplication::processEvents();
+            ASSERT_EQ(editor().Selection.Selected().Count(), 1);
+            auto* copy = dynamic_cast<TQzControl3D*>(editor().Selection.Selected().Items(0));
+            ASSERT_TRUE(copy != nullptr && copy != source);
+            ASSERT_EQ(editor().Kinds.KindOf(copy), editor().Kinds.KindOf(source));
+            showPage(k.page);
+            const std::map<std::string, QString> copyShows = numberFields(*copy);
+            EXPECT_EQ(decimalsOf(copyShows), sourceShows) << texts(copyShows);
+            // A commit of its X.
+            auto* panel = dynamic_cast<QWidget*>(PanelOf<IObjectPanel>(*copy));
+            ASSERT_NE(panel, nullptr);
+            enter(named<QLineEdit>(panel, k.x), QStringLiteral("1"));
+            const std::map<std::string, QString> committed = numberFields(*copy);
+            EXPECT_EQ(decimalsOf(committed), sourceShows) << texts(committed);
+        }
+    }
+    stop();
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, FieldWordsWindow, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
                          [](const ::testing::TestParamInfo<const char*>& Info) {
                              return std::string(Info.param);
