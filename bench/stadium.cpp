@@ -1306,7 +1306,7 @@ void MixedVenuePick(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         w.atMixed(n);
-        w.key(Qt::Key_A, Qt::ControlModifier);
+        w.selectAll();
         w.showPage(TMainPage::VenueAndZonesTabItem);
         QListWidget* list = w.main().ObjectPages()->ZonesListBox();
         if (list->count() == 0 || !list->isVisible()) {
@@ -1477,7 +1477,7 @@ void MixedLayers(benchmark::State& state, TLayerStep step) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         w.atMixed(n);
-        w.key(Qt::Key_A, Qt::ControlModifier);
+        w.selectAll();
         TLayers& layers = w.editor().Layers;
         const size_t before = layers.LayerList.size();
         bool done = false;
@@ -1491,7 +1491,8 @@ void MixedLayers(benchmark::State& state, TLayerStep step) {
             done = w.editor().Locking.Locked().Count() >= Window::mixedObjects(n) - kMixedPoints;
             break;
         case kHide: {
-            w.key(Qt::Key_K, Qt::ControlModifier);
+            w.editor().Layers.CreateAndAssignLayerActionExecute();
+            Window::settle();
             QCheckBox* view = w.main().LayerListWidget()->TopFrame()->ViewCheckBox;
             state.SetIterationTime(w.timed([&] { QTest::mouseClick(view, Qt::LeftButton); }));
             done = !layers.SelectedLayer->Visible();
