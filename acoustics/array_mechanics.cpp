@@ -81,21 +81,10 @@ double horizontalDistance(const TPoint3D& a, const TPoint3D& b) {
 // With g beyond either end one motor would have to push, and with g beside the line the two forces
 // cannot balance the moment about it: the hang is out of range (PickPointRange), and so is a hang from
 // one pick point there.
-void flyingHang(const TMechanicsInput& In, TMechanicalData& Out) {
+void flyingHang(const TMechanicsInput& In, const TPoint3D& g, TMechanicalData& Out) {
     const std::vector<TPoint3D>& p = In.PickPoints;
-    const TPoint3D& g = Out.GravityCenter;
     const double W = Out.TotalWeight;
-
-    // Nearest pick point, measured horizontally; the first one wins a tie.
-    int32_t nearest = 1;
-    double best = horizontalDistance(p[0], g);
-    for (size_t i = 1; i < p.size(); ++i) {
-        const double d = horizontalDistance(p[i], g);
-        if (d < best) {
-            best = d;
-            nearest = static_cast<int32_t>(i) + 1;
-        }
-    }
+    const int32_t nearest = NearestPickPoint(p, g);
 
     const TPickPointRange range = PickPointRange(p, g);
     if (!range.InRange) {
@@ -130,6 +119,21 @@ void flyingHang(const TMechanicsInput& In, TMechanicalData& Out) {
 }
 
 } // namespace
+
+int32_t NearestPickPoint(const std::vector<TPoint3D>& PickPoints, const TPoint3D& G) {
+    if (PickPoints.empty()) {
+        return 0;
+    }
+    std::vector<double> distances;
+    distances.reserve(PickPoints.size());
+    for (const TPoint3D& p : PickPoints) {
+        distances.push_back(horizontalDistance(p, G));
+    }
+    const double nearest = *std::min_element(distances.begin(), distances.end());
+    const auto first = std::find_if(distances.begin(), distances.end(),
+                                    [nearest](double d) { return d <= nearest + kPickPointTolerance; });
+    return static_cast<int32_t>(first - distances.begin()) + 1;
+}
 
 bool FrameFliesWithAdapter(const std::string& FrameModelName, bool TypedWithAdapter) {
     return TypedWithAdapter || FrameModelName == "PT-QD-MWX20" || FrameModelName == "PT-QD-MWX10";
@@ -197,8 +201,8 @@ void ComputeMechanics(const TMechanicsInput& In, TMechanicalData& Out) {
     Out.ClusterHeight = In.Extent.Height();
     Out.ClusterWidth = In.Extent.Width();
     Out.ClusterDepth = In.Extent.Depth();
-    Out.MostTopPoint = -In.Extent.Min.Y;
-    Out.MostBottomPoint = -In.Extent.Max.Y;
+    Out.MostTopPoint = -(double(In.Extent.Min.Y) + In.Origin.Y);
+    Out.MostBottomPoint = -(double(In.Extent.Max.Y) + In.Origin.Y);
 
     Out.RigFrameExists = In.RigFrameExists;
     Out.RigFrame = In.RigFrame;
@@ -241,7 +245,9 @@ void ComputeMechanics(const TMechanicsInput& In, TMechanicalData& Out) {
         Out.GravityCenter = TPoint3D();
         return;
     }
-    Out.GravityCenter = {static_cast<float>(mx / W), static_cast<float>(my / W), static_cast<float>(mz / W)};
+    // Computed in the array's frame; the record holds it in the scene.
+    const TPoint3D g(static_cast<float>(mx / W), static_cast<float>(my / W), static_cast<float>(mz / W));
+    Out.GravityCenter = g + In.Origin;
 
     if (In.RigFrameExists) {
         // Everything below the frame (and the cable on it) hangs from it, or stands on it.
@@ -249,12 +255,11 @@ void ComputeMechanics(const TMechanicsInput& In, TMechanicalData& Out) {
         Out.WeightExceded = RiggingLoadExceeded(Out.FrameLoad, In.MaxSupportWeight);
     }
     if (In.Stacked) {
-        Out.GravityCenterOutOfRange =
-            !In.BaseCorners.empty() && !standsOnItsBase(In.BaseCorners, Out.GravityCenter);
+        Out.GravityCenterOutOfRange = !In.BaseCorners.empty() && !standsOnItsBase(In.BaseCorners, g);
         return;
     }
     if (In.RigFrameExists && !In.PickPoints.empty()) {
-        flyingHang(In, Out);
+        flyingHang(In, g, Out);
     }
 }
 

@@ -94,7 +94,11 @@ struct TMechanicsMass {
     double Weight = 0.0;
 };
 
-// What the mechanics are computed from; gathered by the array from its elements.
+// What the mechanics are computed from; gathered by the array from its elements. Every point and the
+// extent are in the array's own frame: the scene's axes, counted from the array's origin (Origin). So
+// an array and its copy placed elsewhere, equal but for their places, give the same figures to the last
+// bit: the pick point, the loads, the weights, the extent; their centres of gravity differ by the way
+// between them.
 struct TMechanicsInput {
     std::vector<TMechanicsMass> Masses; // every cabinet and rigging frame
     bool RigFrameExists = false;        // element 1 is a rigging frame with a model
@@ -107,7 +111,8 @@ struct TMechanicsInput {
     bool Stacked = false;               // a stack stands on its base; every other mounting hangs
     // The scene corners of the element a stack stands on; empty when it has none.
     std::vector<TPoint3D> BaseCorners;
-    TBoundingBox Extent; // the array's scene box
+    TBoundingBox Extent; // the array's box
+    TPoint3D Origin;     // the array's origin in the scene
     double OriginY = 0.0;
     double CableWeightPerMeter = 0.0;
     bool IncludeCableInCalculation = false;
@@ -121,6 +126,12 @@ void ComputeMechanics(const TMechanicsInput& In, TMechanicalData& Out);
 // Within this distance (metres) the centre of gravity counts as lying on a pick point or at an end of
 // the line between the end pick points: positions are single-precision scene coordinates.
 constexpr double kPickPointTolerance = 1e-4;
+
+// The pick point (from 1) nearest to G, measured horizontally (scene X and Z; Y ignored). Points
+// nearer than the nearest by kPickPointTolerance or less are as near as it, and of those the first
+// wins: an array hung with its centre of gravity halfway between two points flies from the lower-
+// numbered one, whatever the last bits of its coordinates say. 0 without points.
+int32_t NearestPickPoint(const std::vector<TPoint3D>& PickPoints, const TPoint3D& G);
 
 // Within this horizontal distance (metres) of the line through the end pick points a hang from them
 // holds the centre of gravity: two vertical forces on that line balance no moment about it, so

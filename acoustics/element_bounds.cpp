@@ -14,29 +14,42 @@ const TControl3D& CabinetBodyFrame(const TCabinet& Cabinet) {
     return Cabinet;
 }
 
-TBoundingBox BoxInScene(const TControl3D& Frame, double Width, double Height, double Depth) {
+namespace {
+
+TBoundingBox boxThrough(const TMatrix3D& ToFrame, double Width, double Height, double Depth) {
     const float w = static_cast<float>(Width / 2);
     const float h = static_cast<float>(Height / 2);
     const float d = static_cast<float>(Depth / 2);
-    const TPoint3D first = Frame.LocalToAbsolute3D({-w, -h, -d});
+    const TPoint3D first = TPoint3D(-w, -h, -d) * ToFrame;
     TBoundingBox box{first, first};
     for (int i = 1; i < 8; ++i) {
-        box = box.Include(Frame.LocalToAbsolute3D({(i & 1) ? w : -w, (i & 2) ? h : -h, (i & 4) ? d : -d}));
+        box = box.Include(TPoint3D((i & 1) ? w : -w, (i & 2) ? h : -h, (i & 4) ? d : -d) * ToFrame);
     }
     return box;
 }
 
-TBoundingBox ElementGlobalBounds(const TControl3D& Element) {
+} // namespace
+
+TBoundingBox BoxInScene(const TControl3D& Frame, double Width, double Height, double Depth) {
+    return boxThrough(Frame.AbsoluteMatrix(), Width, Height, Depth);
+}
+
+TBoundingBox ElementBounds(const TControl3D& Element,
+                           const std::function<TMatrix3D(const TControl3D&)>& ToFrame) {
     if (const auto* cab = dynamic_cast<const TCabinet*>(&Element)) {
         if (const TCabModel* m = cab->Model()) {
-            return BoxInScene(CabinetBodyFrame(*cab), m->Width(), m->Height(), m->Depth());
+            return boxThrough(ToFrame(CabinetBodyFrame(*cab)), m->Width(), m->Height(), m->Depth());
         }
     } else if (const auto* frame = dynamic_cast<const TRiggingFrame*>(&Element)) {
         if (const TRigFrameModel* m = frame->Model()) {
-            return BoxInScene(*frame, m->Width(), m->Height(), m->Depth());
+            return boxThrough(ToFrame(*frame), m->Width(), m->Height(), m->Depth());
         }
     }
-    return Element.GlobalBounds();
+    return boxThrough(ToFrame(Element), Element.Width(), Element.Height(), Element.Depth());
+}
+
+TBoundingBox ElementGlobalBounds(const TControl3D& Element) {
+    return ElementBounds(Element, [](const TControl3D& Node) { return Node.AbsoluteMatrix(); });
 }
 
 TBoundingBox CentredBounds(const TBoundingBox& Bounds) {

@@ -5,6 +5,8 @@
 
 #include "platform/core/geometry3d.h"
 
+#include <functional>
+
 namespace vendrel {
 
 class TControl3D;
@@ -19,6 +21,10 @@ TBoundingBox BoxInScene(const TControl3D& Frame, double Width, double Height, do
 
 // A cabinet or rigging frame with a model: its model's box; anything else: the node's own box.
 TBoundingBox ElementGlobalBounds(const TControl3D& Element);
+
+// The same box in another frame: ToFrame(Node) takes a node's local coordinates there.
+TBoundingBox ElementBounds(const TControl3D& Element,
+                           const std::function<TMatrix3D(const TControl3D&)>& ToFrame);
 
 // The box of Bounds' width, height and depth centred on the origin.
 TBoundingBox CentredBounds(const TBoundingBox& Bounds);

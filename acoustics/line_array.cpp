@@ -723,10 +723,55 @@ bool TCabArray::HangFromPickPoint(const TPoint3D& Point) {
     return true;
 }
 
+namespace {
+
+// The array's own frame: the scene's axes, counted from the array's origin. A node's place there comes
+// from the local matrices of the chain below the array and the array's turn, never from the scene
+// positions, which carry the array's place in their rounding: an array and a copy of it placed elsewhere
+// find their elements at the same points, to the last bit, and so the same mechanics.
+class TOwnFrame {
+public:
+    explicit TOwnFrame(const TControl3D& Array) : array_(Array), origin_(Array.AbsolutePosition()) {
+        TMatrix3D outer =
+            Array.Parent() != nullptr ? Array.Parent()->AbsoluteMatrix() : TMatrix3D::Identity();
+        outer.m[3][0] = outer.m[3][1] = outer.m[3][2] = 0.0f;
+        turn_ = TMatrix3D::CreateScaling(Array.Scale()) *
+                TMatrix3D::CreateTranslation(-Array.RotationCenter()) *
+                NodeRotationMatrix(Array.RotationAngle()) *
+                TMatrix3D::CreateTranslation(Array.RotationCenter()) * outer;
+    }
+    const TPoint3D& Origin() const { return origin_; }
+    // Takes Node's local coordinates into the array's frame.
+    TMatrix3D Of(const TControl3D& Node) const {
+        TMatrix3D m = TMatrix3D::Identity();
+        for (const TControl3D* n = &Node; n != &array_; n = n->Parent()) {
+            if (n == nullptr) {
+                // Not below the array: from where the scene has it.
+                return Node.AbsoluteMatrix() * TMatrix3D::CreateTranslation(-origin_);
+            }
+            m = m * n->LocalMatrix();
+        }
+        return m * turn_;
+    }
+    TPoint3D At(const TControl3D& Node, const TPoint3D& Local) const { return Local * Of(Node); }
+
+private:
+    const TControl3D& array_;
+    TPoint3D origin_;
+    TMatrix3D turn_;
+};
+
+} // namespace
+
 void TCabArray::RecalcMechanics() {
+    const TOwnFrame own(*this);
     TMechanicsInput in;
+    in.Origin = own.Origin();
     in.OriginY = Position().Y;
-    in.Extent = GlobalBounds();
+    for (size_t i = 1; i < FArrayList.size(); ++i) {
+        in.Extent = in.Extent.Union(
+            ElementBounds(*FArrayList[i], [&own](const TControl3D& Node) { return own.Of(Node); }));
+    }
     in.CableWeightPerMeter = FMechanicalData.CableWeightPerMeter;
     in.IncludeCableInCalculation = FMechanicalData.IncludeCableInCalculation;
     in.NMotors = FMechanicalData.NMotors;
@@ -741,9 +786,10 @@ void TCabArray::RecalcMechanics() {
             in.MaxSupportWeight = m->MaxSupportWeight();
             in.FrameModelName = m->ModelName();
             in.FrameTypedWithAdapter = m->PickPointType() == TPickPointType::qzaWithAdapter;
+            const TMatrix3D toOwn = own.Of(*frame);
             for (int32_t i = 0; i < m->NPickPoints(); ++i) {
                 const TPoint3D& q = At(m->PickPoints(), i);
-                in.PickPoints.push_back(frame->LocalToAbsolute3D({q.X, -q.Y, q.Z}));
+                in.PickPoints.push_back(TPoint3D(q.X, -q.Y, q.Z) * toOwn);
             }
         }
     } else if (auto* dummy = dynamic_cast<TQzDummy*>(first)) {
@@ -774,8 +820,7 @@ void TCabArray::RecalcMechanics() {
                     z = static_cast<float>(d / 2);
         // A base of unknown size gives no footprint to test against.
         for (int c = 0; w > 0 && d > 0 && c < 8; ++c) {
-            in.BaseCorners.push_back(
-                frame->LocalToAbsolute3D({(c & 1) ? x : -x, (c & 2) ? y : -y, (c & 4) ? z : -z}));
+            in.BaseCorners.push_back(own.At(*frame, {(c & 1) ? x : -x, (c & 2) ? y : -y, (c & 4) ? z : -z}));
         }
     }
 
@@ -783,15 +828,16 @@ void TCabArray::RecalcMechanics() {
     for (size_t i = 1; i < FArrayList.size(); ++i) {
         if (const auto* cab = dynamic_cast<const TCabinet*>(FArrayList[i])) {
             if (const TCabModel* m = cab->Model()) {
-                in.Masses.push_back({CabinetBodyFrame(*cab).LocalToAbsolute3D(point(
-                                         m->GravityCenterXm(), -m->GravityCenterYm(), m->GravityCenterZm())),
-                                     m->Weight()});
+                in.Masses.push_back(
+                    {own.At(CabinetBodyFrame(*cab),
+                            point(m->GravityCenterXm(), -m->GravityCenterYm(), m->GravityCenterZm())),
+                     m->Weight()});
             }
         } else if (const auto* frame = dynamic_cast<const TRiggingFrame*>(FArrayList[i])) {
             if (const TRigFrameModel* m = frame->Model()) {
-                in.Masses.push_back({frame->LocalToAbsolute3D(point(
-                                         m->GravityCenterXm(), -m->GravityCenterYm(), m->GravityCenterZm())),
-                                     m->Weight()});
+                in.Masses.push_back(
+                    {own.At(*frame, point(m->GravityCenterXm(), -m->GravityCenterYm(), m->GravityCenterZm())),
+                     m->Weight()});
             }
         }
     }

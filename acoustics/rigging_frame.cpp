@@ -1,7 +1,9 @@
 #include "acoustics/rigging_frame.h"
 
 #include <cmath>
+#include <vector>
 
+#include "acoustics/array_mechanics.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/events_held_back.h"
@@ -181,19 +183,17 @@ int32_t TRiggingFrame::GetClosestPickPoint(const TPoint3D& GravityPoint) const {
     if (count <= 0) {
         throw ERangeError(); // a frame model without pick points
     }
-    int32_t best = 0;
-    float bestDistance = 0.0f;
+    std::vector<TPoint3D> points;
+    points.reserve(static_cast<size_t>(count));
     for (int32_t i = 1; i <= count; ++i) {
         // A model with fewer pick points than it counts is an index error too.
         const TPoint3D& model = At(FModel->PickPoints(), i - 1);
-        TPoint3D p = TPoint3D(model.X, -model.Y, model.Z) * turn + origin;
-        p.Y = 0.0f;
-        const float distance = p.Distance(target);
-        if (best == 0 || distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-        }
+        points.push_back(TPoint3D(model.X, -model.Y, model.Z) * turn + origin);
     }
+    // The one rule of the array's mechanics: equally near (within a tenth of a millimetre), the first.
+    const int32_t best = NearestPickPoint(points, target);
+    const TPoint3D& winner = points[static_cast<size_t>(best) - 1];
+    const float bestDistance = TPoint3D(winner.X, 0.0f, winner.Z).Distance(target);
     if ((best == 1 || best == count) && bestDistance > 0.03f) {
         return -1;
     }

@@ -20,6 +20,7 @@
 #include "acoustics/parallel_columns.h"
 #include "acoustics/project.h"
 #include "platform/core/numeric.h"
+#include "platform/core/worker_thread.h"
 
 namespace vendrel {
 
@@ -241,11 +242,11 @@ private:
         }
     }
 
-    // Runs until no kept block is left to clear (a later block given starts it again).
+    // Runs until no kept block is left to clear (a later block given starts it again). The summing
+    // thread, a lowered pass, starts it as often as the user-interface thread does, and a taker on
+    // either may wait for it: it runs at the normal priority under a name of its own.
     void startCleaner() {
-        try {
-            std::thread([this] { clean(); }).detach();
-        } catch (...) {
+        if (!StartHelperThread("MapBlockClean", [this] { clean(); })) {
             cleaning_ = false; // no thread to be had: maps taking blocks clear them themselves
         }
     }

@@ -50,4 +50,25 @@ void TObjectList::Clear() {
     }
 }
 
+bool TEditorState::IsInTheMaking(const TObject* Obj) const {
+    return std::find(InTheMaking.begin(), InTheMaking.end(), Obj) != InTheMaking.end();
+}
+
+TMaking::TMaking(TEditorState& State, const TObject* Obj) : state_(State), obj_(Obj) {
+    if (obj_ != nullptr) {
+        state_.InTheMaking.push_back(obj_);
+    }
+}
+
+void TMaking::Made() {
+    if (obj_ == nullptr) {
+        return;
+    }
+    const auto it = std::find(state_.InTheMaking.begin(), state_.InTheMaking.end(), obj_);
+    if (it != state_.InTheMaking.end()) {
+        state_.InTheMaking.erase(it);
+    }
+    obj_ = nullptr;
+}
+
 } // namespace vendrel

@@ -75,6 +75,27 @@ struct TEditorState {
     // The units and the user's decimal separator for numbers shown in panels (the window).
     TUnits Units;
     TFormatSettings FormatSettings;
+    // Objects a dialog is making (the array the wizard builds, a picture zone waiting for its picture;
+    // marked by TMaking): the project holds them so that the dialog can show them, but a save, a
+    // backup and the judgement whether the project is modified leave them out until they are made, and
+    // the dialog's Cancel takes them away.
+    std::vector<const TObject*> InTheMaking;
+    bool IsInTheMaking(const TObject* Obj) const;
+};
+
+// Marks an object in the making (TEditorState::InTheMaking) until it is made or the scope ends.
+class TMaking {
+public:
+    TMaking(TEditorState& State, const TObject* Obj);
+    ~TMaking() { Made(); }
+    TMaking(const TMaking&) = delete;
+    TMaking& operator=(const TMaking&) = delete;
+    // The object is made (or gone): part of the project from now on.
+    void Made();
+
+private:
+    TEditorState& state_;
+    const TObject* obj_;
 };
 
 } // namespace vendrel

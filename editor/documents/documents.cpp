@@ -312,7 +312,7 @@ rProjectFile TDocuments::projectContents(const std::string& F,
         LayerToRecord(r.Layers.emplace_back(), *layer);
     }
     r.SubArrangements.assign(static_cast<size_t>(ed_.Project.NSubArrangements()), rPRJSubArrangement{});
-    TProjectOut out{r, F, Copies};
+    TProjectOut out{r, F, Copies, ed_.State.InTheMaking};
     for (const TObjectKind* kind : ed_.Kinds.All()) {
         kind->SaveToProject(out);
     }
@@ -376,7 +376,14 @@ void TDocuments::projectSettings(rPRJStaticDataFile& s) const {
     s.GenNoiseType = p.GenNoiseType();
     s.GenGain = p.GenGain();
     // The counts of the kinds' lists are set by the kinds as they write them.
-    s.NCabsInProject = p.TotalCabinets();
+    // Without the cabinets of an object a dialog is still making.
+    int32_t making = 0;
+    for (const TObject* obj : ed_.State.InTheMaking) {
+        if (const TObjectKind* kind = ed_.Kinds.KindOf(obj)) {
+            kind->ForEachCabinet(*static_cast<const TQzControl3D*>(obj), [&making](TCabinet&) { ++making; });
+        }
+    }
+    s.NCabsInProject = p.TotalCabinets() - making;
     s.NDSPProcess = p.NDSPProcess();
     s.NSubArrangements = p.NSubArrangements();
     s.NCamerasUser = NCamerasUser;

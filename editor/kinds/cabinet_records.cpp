@@ -53,6 +53,9 @@ TCabinet* TCabinetKind::LoadCabinet(const rPRJCabinet& Record, const TPoint3D& O
 
 void TCabinetKind::SaveToProject(TProjectOut& Out) const {
     for (const auto& cabinet : svc_.Project.Cabinets()) {
+        if (!Out.Writes(cabinet.get())) {
+            continue;
+        }
         CabinetToSystemRecord(*cabinet, Out.File.Cabinets.emplace_back());
     }
     Out.File.GlobalStaticData.NCabinets = static_cast<int32_t>(Out.File.Cabinets.size());

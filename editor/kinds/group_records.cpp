@@ -152,6 +152,9 @@ TCluster* TClusterKind::LoadCluster(const rPRJCluster& Record, const TPoint3D& O
 
 void TClusterKind::SaveToProject(TProjectOut& Out) const {
     for (const auto& cluster : svc_.Project.Clusters()) {
+        if (!Out.Writes(cluster.get())) {
+            continue;
+        }
         ClusterToRecord(*cluster, Out.File.Clusters.emplace_back());
     }
     Out.File.GlobalStaticData.NClusters = static_cast<int32_t>(Out.File.Clusters.size());
@@ -257,6 +260,9 @@ std::string TBeamSteeringKind::ProjectSaveFault() const {
 
 void TBeamSteeringKind::SaveToProject(TProjectOut& Out) const {
     for (const auto& beam : svc_.Project.Beams()) {
+        if (!Out.Writes(beam.get())) {
+            continue;
+        }
         BeamSteeringToRecord(*beam, Out.File.Beams.emplace_back());
     }
     Out.File.GlobalStaticData.NBeams = CheckedCast<uint8_t>(Out.File.Beams.size());

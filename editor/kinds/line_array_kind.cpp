@@ -338,7 +338,11 @@ void TLineArrayKind::AddLineArrayWithWizard() {
     array->SetNumberID(p.NCabArrays());
     State.Current = array;
     array->SetMyLayer(svc_.Layers.SelectedLayer);
+    // Until the wizard closes with OK the array is no part of the project: a backup written meanwhile
+    // (the session's end, an error) leaves it out, and Cancel removes it.
+    TMaking making(svc_.State, array);
     const bool confirmed = View->RunWizard(*array);
+    making.Made();
     p.SetLastLogString(confirmed ? "Closing Array Setup Wizard with OK"
                                  : "Closing Array Setup Wizard with Cancel");
     const bool added = confirmed && array->NCabinets() > 0;

@@ -184,6 +184,9 @@ TCabArray* TLineArrayKind::LoadArray(const rPRJCabArray& Record, const TPoint3D&
 
 void TLineArrayKind::SaveToProject(TProjectOut& Out) const {
     for (const auto& array : svc_.Project.CabArrays()) {
+        if (!Out.Writes(array.get())) {
+            continue;
+        }
         CabArrayToRecord(*array, Out.File.CabArrays.emplace_back());
     }
     Out.File.GlobalStaticData.NCabArrays = static_cast<int32_t>(Out.File.CabArrays.size());

@@ -25,6 +25,9 @@ void MicToRecord(rPRJMeasure& Record, const TMicPoint& Mic) {
 
 void TMicKind::SaveToProject(TProjectOut& Out) const {
     for (const auto& mic : svc_.Project.Mics()) {
+        if (!Out.Writes(mic.get())) {
+            continue;
+        }
         MicToRecord(Out.File.Measures.emplace_back(), *mic);
     }
     Out.File.GlobalStaticData.NMics = static_cast<int32_t>(Out.File.Measures.size());

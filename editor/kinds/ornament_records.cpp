@@ -53,6 +53,9 @@ TOrnament* TOrnamentKind::LoadOrnament(const rPRJOrnament& Record, const TPoint3
 
 void TOrnamentKind::SaveToProject(TProjectOut& Out) const {
     for (const auto& ornament : svc_.Project.Ornaments()) {
+        if (!Out.Writes(ornament.get())) {
+            continue;
+        }
         OrnamentToRecord(Out.File.Ornaments.emplace_back(), *ornament);
     }
     Out.File.GlobalStaticData.NOrnaments = static_cast<int32_t>(Out.File.Ornaments.size());

@@ -207,9 +207,13 @@ TMappingZone* TZoneKind::AddNewZoneButtonClick(TNewZoneKind Kind) {
         }
         zone = AddNewMappingZone(New);
         add.SelectAlone(zone);
-        // A picture surface asks for its picture; without one it goes again.
-        if (Kind == TNewZoneKind::Picture && zone != nullptr && !PictureFlow->AddPictureDialog(*zone)) {
-            zone = nullptr;
+        // A picture surface asks for its picture; without one it goes again. Until its picture is
+        // loaded it is no part of the project: a backup written meanwhile leaves it out.
+        if (Kind == TNewZoneKind::Picture && zone != nullptr) {
+            TMaking making(svc_.State, zone);
+            if (!PictureFlow->AddPictureDialog(*zone, [&making] { making.Made(); })) {
+                zone = nullptr;
+            }
         }
     }
     project.RecalcHitPoints();

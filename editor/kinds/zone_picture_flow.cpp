@@ -128,7 +128,7 @@ bool TZonePictureFlow::ScalePictureToZone(TMappingZone& Zone, bool NewPoints) {
     return true;
 }
 
-bool TZonePictureFlow::AddPictureDialog(TMappingZone& Zone) {
+bool TZonePictureFlow::AddPictureDialog(TMappingZone& Zone, const std::function<void()>& PictureLoaded) {
     TZoneKind* kind = ZoneKind;
     const auto removeZone = [&] {
         kind->RemoveSurface(&Zone);
@@ -143,6 +143,10 @@ bool TZonePictureFlow::AddPictureDialog(TMappingZone& Zone) {
     if (!TZoneAppearance::LoadPicture(Zone, fs::path(*file), TTextureType::qzaLoadedImage)) {
         MessageBoxService().ShowMessage(TZoneAppearance::PictureErrorText(fs::path(*file)));
         return removeZone();
+    }
+    // With its picture the zone is made: a Cancel of the reference dialog keeps it.
+    if (PictureLoaded) {
+        PictureLoaded();
     }
     Zone.SetImageTextureHasTransparecy(false);
     resetReference(Zone, Zone.ImageTexture()->Width(), 10.0);

@@ -11,6 +11,7 @@
 #include "editor/kinds/picture_reference.h"
 #include "platform/core/bitmap.h"
 
+#include <functional>
 #include <optional>
 
 namespace vendrel {
@@ -74,8 +75,9 @@ public:
     // when the zone has no picture, its file cannot be read (said) or the dialog was cancelled.
     bool ScalePictureToZone(TMappingZone& Zone, bool NewPoints);
     // A new picture zone asks for its picture. Cancelled, or a file that cannot be read (said): the zone
-    // is removed and the answer is false.
-    bool AddPictureDialog(TMappingZone& Zone);
+    // is removed and the answer is false. PictureLoaded runs once the zone holds its picture, before the
+    // reference dialog.
+    bool AddPictureDialog(TMappingZone& Zone, const std::function<void()>& PictureLoaded = nullptr);
     // The zone's length and width from its picture at MetersPerPixel; false (nothing changed) for a
     // scale that is not a positive finite number, or a size above the limit (said).
     bool SetDimensionsInZone(TMappingZone& Zone, double MetersPerPixel, int32_t PictureWidth,

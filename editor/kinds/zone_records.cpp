@@ -19,6 +19,7 @@
 #include "platform/core/message_box.h"
 #include "scene/color_helpers.h"
 
+#include <functional>
 #include <optional>
 
 namespace vendrel {
@@ -37,8 +38,12 @@ std::vector<const TMappingZone*> projectZones(const TAcousticProject& Project) {
 
 // The records of every zone, their pictures planned in a texture folder beside FileName.
 void zonesToRecords(const TAcousticProject& Project, const fs::path& FileName,
-                    std::vector<rPRJMappingZone>& Records, std::unique_ptr<TTextureCopies>& Copies) {
-    const std::vector<const TMappingZone*> zones = projectZones(Project);
+                    std::vector<rPRJMappingZone>& Records, std::unique_ptr<TTextureCopies>& Copies,
+                    const std::function<bool(const TMappingZone*)>& Writes = nullptr) {
+    std::vector<const TMappingZone*> zones = projectZones(Project);
+    if (Writes) {
+        std::erase_if(zones, [&Writes](const TMappingZone* z) { return !Writes(z); });
+    }
     Copies = std::make_unique<TTextureCopies>(TextureFolderOf(FileName), zones);
     for (const TMappingZone* zone : zones) {
         MappingZoneToRecord(Records.emplace_back(), *zone, *Copies);
@@ -263,7 +268,8 @@ void TZoneKind::zonesArrived() {
 // Projects and venues
 
 void TZoneKind::SaveToProject(TProjectOut& Out) const {
-    zonesToRecords(svc_.Project, Out.FileName, Out.File.MappingZones, Out.Copies);
+    zonesToRecords(svc_.Project, Out.FileName, Out.File.MappingZones, Out.Copies,
+                   [&Out](const TMappingZone* Zone) { return Out.Writes(Zone); });
     Out.File.GlobalStaticData.NMappingZones = static_cast<int32_t>(Out.File.MappingZones.size());
 }
 

@@ -21,6 +21,7 @@
 namespace vendrel {
 
 class TCabinet;
+class TObject;
 class TQzControl3D;
 class TQzLayer;
 class TTextureCopies;
@@ -90,11 +91,15 @@ inline void RunInRankOrder(std::vector<TRankedStep> Steps) {
 }
 
 // A project being saved. The kind that stores pictures beside the file plans them in Copies, which
-// the save copies once the record is complete.
+// the save copies once the record is complete. An object a dialog is still making is no part of it.
 struct TProjectOut {
     rProjectFile& File;
     std::filesystem::path FileName;
     std::unique_ptr<TTextureCopies>& Copies;
+    const std::vector<const TObject*>& InTheMaking;
+    bool Writes(const TObject* Obj) const {
+        return std::find(InTheMaking.begin(), InTheMaking.end(), Obj) == InTheMaking.end();
+    }
 };
 
 // A project being opened: its record has been read and checked whole; the scene is empty.

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -140,7 +141,25 @@ void TOffsetsWindow::ShowAt(const QPoint& ScreenPos) {
     Refill();
     // As wide as the caption needs in the title bar, also when the dialog shows again while open.
     setFixedSize(std::max(dialog_.Width, TDialogWindows::CaptionWidth(*this)), dialog_.Height);
-    move(ScreenPos);
+    // The frame's top left corner at the point: the window's area goes where the frame the window manager
+    // draws around it leaves it (its own, as it was when last shown; before that the main window's), so
+    // it opens there every time. Placed by the frame's corner, the window system would take the point with
+    // whatever frame Qt last heard of for the window, and a hidden window is given back to the screen
+    // without its frame: it opened 20 px off the pointer at later openings.
+    QMargins frame = isVisible() ? TDialogWindows::FrameAround(*this, nullptr) : frame_;
+    if (frame.isNull()) {
+        frame = TDialogWindows::FrameAround(*this,
+                                            parentWidget() != nullptr ? parentWidget()->window() : nullptr);
+    }
+    QRect area(ScreenPos + QPoint(frame.left(), frame.top()), size());
+    if (isVisible()) {
+        // Shown already, it is not placed again as it shows: kept on its screen here.
+        const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : this;
+        const QRect fitted = TDialogWindows::FitInto(
+            area.marginsAdded(frame), main->screen()->availableGeometry(), minimumSize().grownBy(frame));
+        area = fitted.marginsRemoved(frame);
+    }
+    setGeometry(area);
     // The X field takes the keys, its text selected, each time the dialog opens: the window otherwise
     // gives the focus back to the control that had it last (OK, once it was clicked), and there the
     // digits typed go nowhere while Ctrl+A, Delete or Ctrl+D reach the main window's commands and act
@@ -154,6 +173,12 @@ void TOffsetsWindow::ShowAt(const QPoint& ScreenPos) {
 }
 
 bool TOffsetsWindow::event(QEvent* Event) {
+    // As it is hidden the window still knows its frame, which it loses once off the screen.
+    if (Event->type() == QEvent::Hide) {
+        if (const QMargins own = TDialogWindows::FrameAround(*this, nullptr); !own.isNull()) {
+            frame_ = own;
+        }
+    }
     // A tool window lets the keys its controls leave go on to its parent's shortcuts: the main window's
     // commands would run (a view switched, the selection copied or removed, a message box over the dialog)
     // while the user types into the offsets. Claimed here, such a key comes back to the control that has

@@ -8,6 +8,7 @@
 #include "editor/objects/offsets_dialog.h"
 
 #include <QDialog>
+#include <QMargins>
 
 #include <array>
 #include <string>
@@ -21,7 +22,8 @@ class TOffsetsWindow : public QDialog, public IOffsetsView {
 public:
     TOffsetsWindow(TOffsetsDialog& Dialog, QWidget* Parent);
 
-    // Shows the dialog as the editor prepared it, its top left corner at the screen point.
+    // Shows the dialog as the editor prepared it, its frame's top left corner at the screen point (moved
+    // onto the screen as far as it would run past an edge).
     void ShowAt(const QPoint& ScreenPos);
     // The editor's command opens it at the mouse.
     void Show(TOffsetsMode Mode) override;
@@ -43,6 +45,8 @@ private:
     std::array<QLineEdit*, OffsetFieldCount> fields_{};
     // The words each field said since OK was last pressed.
     std::array<std::string, OffsetFieldCount> said_{};
+    // The frame the window manager drew around the dialog when it was last shown.
+    QMargins frame_;
     QGroupBox* positionGroup_ = nullptr;
     QGroupBox* rotationGroup_ = nullptr;
     TViewConnection<IOffsetsView> connection_;

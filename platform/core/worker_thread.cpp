@@ -131,6 +131,19 @@ int IdleWorkerThreads() {
     return static_cast<int>(CarrierPool::instance().IdleCount());
 }
 
+bool StartHelperThread(const std::string& Name, std::function<void()> Job) {
+    try {
+        std::thread([Name, Job = std::move(Job)] {
+            takeNormalPriority();
+            applyName(Name);
+            Job();
+        }).detach();
+        return true;
+    } catch (const std::exception&) { // no thread, or no memory for its job
+        return false;
+    }
+}
+
 void SetIdlePriorityEnabled(bool enabled) {
     idlePriority = enabled;
 }

@@ -34,6 +34,12 @@ enum class TThreadStopMode : uint8_t {
 // The threads waiting for a worker's next start.
 int IdleWorkerThreads();
 
+// Runs Job on a detached thread of its own, named Name (cut to the 15 bytes Linux keeps), at the normal
+// priority whichever thread starts it. For a helper that other threads wait for: a thread takes the
+// scheduling policy and the name of the thread that starts it, and one started from a worker's lowered
+// pass would leave its waiters to a busy machine's idle time. False when no thread could be had.
+bool StartHelperThread(const std::string& Name, std::function<void()> Job);
+
 enum class TThreadPriority : uint8_t {
     // SCHED_IDLE where the process may leave it again (it must, to raise a waited-for pass: with
     // CAP_SYS_NICE, or an RLIMIT_NICE of 20); elsewhere SCHED_BATCH, which the scheduler never

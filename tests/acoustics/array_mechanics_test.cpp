@@ -379,6 +379,114 @@ TEST_F(MechanicsFixture, AnArrayOnItsSideHangsBesideItsPickPoints) {
     }
 }
 
+// The sample library's wide series: four 60 kg cabinets hung straight from a 50 kg frame whose six pick
+// points stand every 0.1 m from -0.25 m to 0.25 m, the cabinets centred under it, so the centre of
+// gravity lies halfway between pick points 3 and 4. Of two points equally near, the lower-numbered one is
+// the flying point wherever the array stands and however it is turned. An array placed elsewhere, its
+// cable and motors as the first's, gives every figure of the first, to the last bit: weights, loads,
+// extent, pick point, adapter; its centre of gravity moves with it. Tilted, splayed or with its cable
+// counted (hung from the last pick point), or stacked on its frame, its figures are its own, and again
+// the same wherever it stands.
+TEST_F(MechanicsFixture, AnArrayPlacedElsewhereGivesTheSameFigures) {
+    cab->SetWeight(60.0);
+    cab->SetDepth(0.6);
+    cab->SetHeight(0.3);
+    cab->SetBackTopRotPointXm(-0.3);
+    cab->SetBackTopRotPointYm(0.15);
+    cab->SetBackBotRotPointXm(-0.3);
+    cab->SetBackBotRotPointYm(-0.15);
+    cab->SetAllowedAnglesFlown({0.0, 2.0, 5.0});
+    frame->SetWeight(50.0);
+    frame->SetGravityCenterYm(0.05);
+    frame->SetBackTopAnchorPointXm(-0.3);
+    frame->SetBackBotAnchorPointXm(-0.3);
+    frame->SetNPickPoints(6);
+    frame->SetPickPoints({{-0.25f, 0.05f, 0},
+                          {-0.15f, 0.05f, 0},
+                          {-0.05f, 0.05f, 0},
+                          {0.05f, 0.05f, 0},
+                          {0.15f, 0.05f, 0},
+                          {0.25f, 0.05f, 0}});
+    const auto hung = [this](const TPoint3D& At, float TurnY, double Tilt, int Motors, float Splay,
+                             bool Cable, bool Stacked) {
+        auto a = flown(4);
+        if (Stacked) {
+            a->SetMountingType(TArrayMounting::qzaStacked);
+        }
+        for (size_t i = 3; i < a->ArrayList().size(); ++i) {
+            if (auto* c = dynamic_cast<TCabinet*>(a->ArrayList()[i])) {
+                c->SetRotationAngleZ(Splay);
+            }
+        }
+        a->SetPositionsInsideArray();
+        a->SetPosition(At);
+        a->SetRotationAngleY(TurnY);
+        a->SetTilt(Tilt);
+        a->SetNMotors(Motors);
+        a->SetCableWeightPerMeter(1.5);
+        a->SetIncludeCableInCalculation(Cable);
+        // Flown from the pick point its mechanics choose, as a new array is.
+        a->RecalcMechanics();
+        a->SetArrayOrigin();
+        a->RecalcMechanics();
+        a->RecalcMechanics(); // the cable's length settles
+        return a;
+    };
+    // Where the window puts a first array (X = its number), a copy 2 m aside and others.
+    const TPoint3D places[] = {
+        {1, -8, 0}, {3, -8, 0}, {0, -8, 0}, {-2.5f, -8, 17.3f}, {137.77f, -8, -941.1f}};
+    const struct {
+        float turnY;
+        double tilt;
+        int motors;
+        float splay;
+        bool cable;
+        int32_t flyingPoint; // 0: whichever, as long as every place agrees; -1: a stack, flown from none
+    } hangs[] = {{0, 0, 1, 0, false, 3},   {30, 0, 1, 0, false, 3},     {90, 0, 2, 0, false, 3},
+                 {-45, 0, 1, 0, false, 3}, {180, 0, 2, 0, false, 3},    {0, 0, 2, 0, true, 0},
+                 {0, 4.5, 1, 0, false, 0}, {-63, -7.25, 2, 0, true, 0}, {12, 0, 1, -2.0f, false, 0},
+                 {0, 0, 1, 0, false, -1},  {33, 6.0, 1, 0, false, -1}};
+    for (const auto& h : hangs) {
+        SCOPED_TRACE(::testing::Message() << "turned " << h.turnY << ", tilt " << h.tilt << ", splay "
+                                          << h.splay << ", cable " << h.cable);
+        const bool stacked = h.flyingPoint < 0;
+        const auto first = hung(places[0], h.turnY, h.tilt, h.motors, h.splay, h.cable, stacked);
+        const TMechanicalData& f = first->MechanicalData();
+        if (stacked) {
+            EXPECT_EQ(f.FlyingPoint, 0);
+        } else {
+            ASSERT_GE(f.FlyingPoint, 1);
+        }
+        if (h.flyingPoint > 0) {
+            EXPECT_EQ(f.FlyingPoint, h.flyingPoint);
+        }
+        for (const TPoint3D& at : places) {
+            SCOPED_TRACE(::testing::Message() << "at " << at.X << ", " << at.Z);
+            const auto copy = hung(at, h.turnY, h.tilt, h.motors, h.splay, h.cable, stacked);
+            const TMechanicalData& c = copy->MechanicalData();
+            EXPECT_EQ(copy->OriginPoint(), first->OriginPoint());
+            EXPECT_EQ(c.FlyingPoint, f.FlyingPoint);
+            EXPECT_EQ(c.GravityCenterOutOfRange, f.GravityCenterOutOfRange);
+            EXPECT_EQ(c.TotalWeight, f.TotalWeight);
+            EXPECT_EQ(c.FrameLoad, f.FrameLoad);
+            EXPECT_EQ(c.CableWeight, f.CableWeight);
+            EXPECT_EQ(c.WeightExceded, f.WeightExceded);
+            EXPECT_EQ(c.FrontPickupLoad, f.FrontPickupLoad);
+            EXPECT_EQ(c.RearPickupLoad, f.RearPickupLoad);
+            EXPECT_EQ(c.ClusterHeight, f.ClusterHeight);
+            EXPECT_EQ(c.ClusterWidth, f.ClusterWidth);
+            EXPECT_EQ(c.ClusterDepth, f.ClusterDepth);
+            EXPECT_EQ(c.MostTopPoint, f.MostTopPoint);
+            EXPECT_EQ(c.MostBottomPoint, f.MostBottomPoint);
+            EXPECT_EQ(c.AdapterRigPoint1, f.AdapterRigPoint1);
+            EXPECT_EQ(c.AdapterRigPoint2, f.AdapterRigPoint2);
+            EXPECT_NEAR(c.GravityCenter.X - at.X, f.GravityCenter.X - places[0].X, 1e-4);
+            EXPECT_EQ(c.GravityCenter.Y, f.GravityCenter.Y);
+            EXPECT_NEAR(c.GravityCenter.Z - at.Z, f.GravityCenter.Z - places[0].Z, 1e-4);
+        }
+    }
+}
+
 TEST_F(MechanicsFixture, AnEmptyArrayWeighsNothing) {
     TCabArray a(&medium, project.get());
     a.SetIncludeCableInCalculation(true);

@@ -1,6 +1,8 @@
 #pragma once
 // A medium and a project on it with a memory budget and message boxes that a test controls.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "acoustics/cab_model.h"

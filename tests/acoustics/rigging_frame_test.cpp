@@ -94,8 +94,10 @@ TEST_F(RiggingFrameTest, ClosestPickPointIsMeasuredHorizontally) {
         float y; // height plays no part
         int32_t expected;
     };
-    const Case cases[] = {{2.02f, -4.0f, 3}, {2.05f, 0.0f, -1}, {0.9f, 7.0f, 2},
-                          {-0.02f, 0.0f, 1}, {-0.5f, 0.0f, -1}, {1.5f, 0.0f, 2} /* tie: the lower number */};
+    // Equally near within a tenth of a millimetre is a tie, which the lower number wins (1.50004: the
+    // third point, nearer by 0.08 mm, ends the row farther than 0.03 m away).
+    const Case cases[] = {{2.02f, -4.0f, 3}, {2.05f, 0.0f, -1}, {0.9f, 7.0f, 2},     {-0.02f, 0.0f, 1},
+                          {-0.5f, 0.0f, -1}, {1.5f, 0.0f, 2},   {1.50004f, 0.0f, 2}, {1.5002f, 0.0f, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(frame.GetClosestPickPoint({c.x, c.y, 0.0f}), c.expected);

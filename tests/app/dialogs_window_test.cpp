@@ -430,6 +430,13 @@ protected:
         }
         return testing::ShownOnScreen(Window).marginsAdded(*frame);
     }
+    // The every-kind project opened, every object unlocked.
+    void openEveryKind() {
+        const fs::path every = root / "Every.V3DPrj";
+        SaveProjectRecord(every, testing::EveryKind());
+        ASSERT_TRUE(main()->Documents()->LoadProjectFile(every.string()));
+        main()->Editor()->Locking.UnlockAllAction.Execute();
+    }
     static std::string describe(const std::optional<QRect>& R) {
         if (!R) {
             return "not framed";
@@ -522,12 +529,9 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
     const TScopedFileDialogService fileService(&files);
     // Every kind of object: an array for its mechanical data, a zone for its texture, loose cabinets for
     // Save Sound System and Move / Rotate, a process for its editor.
-    const fs::path every = root / "Every.V3DPrj";
-    SaveProjectRecord(every, testing::EveryKind());
-    ASSERT_TRUE(main()->Documents()->LoadProjectFile(every.string()));
+    openEveryKind();
     TEditor& ed = *main()->Editor();
     TAcousticProject& project = *main()->AcousticProject();
-    ed.Locking.UnlockAllAction.Execute();
     ASSERT_FALSE(project.CabArrays().empty());
     ASSERT_FALSE(project.Cabinets().empty());
     ASSERT_GE(project.NDSPProcess(), 1);
@@ -767,6 +771,116 @@ TEST_F(WideScreenDialogs, EveryDialogOpensCentredOnTheWindowItBelongsTo) {
     });
     QTest::mouseClick(row->ColorRect, Qt::LeftButton);
     EXPECT_TRUE(seen);
+}
+
+// The offsets dialogs open with their frame's top left corner at the pointer, every time the same for
+// the pointer in the same place, whichever way they were closed before (OK, Enter, Cancel, Esc, the title
+// bar) and whether Move / Rotate (Ctrl+M) or the duplication (Ctrl+D) opened them; at the screen's edges
+// they are moved onto it as far as their frame would run past. Enter presses OK in both: the offset
+// typed is applied.
+TEST_F(WideScreenDialogs, TheOffsetsDialogsOpenWithTheirFrameAtThePointerEveryTime) {
+    installSamples({"Cabinets"});
+    testing::TWindowManager windowManager;
+    ASSERT_TRUE(windowManager.Start());
+    ASSERT_TRUE(start());
+    openEveryKind();
+    TEditor& ed = *main()->Editor();
+    TAcousticProject& project = *main()->AcousticProject();
+    ASSERT_TRUE(testing::MoveByTheWindowManager(main(), QRect(300, 150, 1000, 700)));
+    ASSERT_TRUE(windowManager.Settle());
+    auto* dialog = child<TOffsetsWindow>("DuplicationForm");
+    ASSERT_NE(dialog, nullptr);
+    TCabinet* cabinet = project.Cabinets()[0].get();
+    TEditorGLView* gl = main()->ViewportPanel()->GLView();
+
+    enum class Closed : uint8_t { OkWithOffset, EnterWithOffset, Cancel, Esc, TitleBar };
+    const QPoint middle(700, 500);
+    const QRect screen = screenArea();
+    const struct {
+        Qt::Key Command; // M: Move / Rotate, D: Duplicate
+        QPoint At;
+        Closed How;
+    } openings[] = {
+        {Qt::Key_M, middle, Closed::OkWithOffset},
+        {Qt::Key_M, middle, Closed::EnterWithOffset},
+        {Qt::Key_M, middle, Closed::Cancel},
+        {Qt::Key_M, middle, Closed::Esc},
+        {Qt::Key_M, middle, Closed::TitleBar},
+        {Qt::Key_D, middle, Closed::Cancel},
+        {Qt::Key_D, middle, Closed::EnterWithOffset},
+        {Qt::Key_D, middle, Closed::OkWithOffset},
+        {Qt::Key_M, middle, Closed::Esc},
+        {Qt::Key_M, QPoint(screen.right() - 10, 500), Closed::Esc},
+        {Qt::Key_M, QPoint(700, screen.bottom() - 5), Closed::Esc},
+        {Qt::Key_D, screen.bottomRight() - QPoint(3, 3), Closed::Cancel},
+        {Qt::Key_M, screen.topLeft() + QPoint(4, 4), Closed::TitleBar},
+        {Qt::Key_M, middle, Closed::Esc},
+    };
+    int n = 0;
+    for (const auto& o : openings) {
+        SCOPED_TRACE(::testing::Message()
+                     << "opening " << ++n << (o.Command == Qt::Key_M ? ", Ctrl+M" : ", Ctrl+D") << " at "
+                     << o.At.x() << ", " << o.At.y());
+        // The cabinet alone, so that Ctrl+D asks for its offsets.
+        ed.Selection.SelectAlone(cabinet);
+        QCoreApplication::processEvents();
+        pointerTo(o.At);
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        ASSERT_TRUE(windowManager.Settle());
+        QTest::keyClick(gl, o.Command, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, testing::WaitMs(5000)));
+        ASSERT_TRUE(windowManager.Settle());
+        expectAt(dialog, main(), Place::AtPointer);
+
+        const float x = cabinet->Position().X;
+        const int cabinets = project.NCabinets();
+        QLineEdit* field = dialog->Field(TOffsetField::XCabOffset);
+        switch (o.How) {
+        case Closed::OkWithOffset:
+        case Closed::EnterWithOffset:
+            ASSERT_TRUE(testing::GiveFocus(field));
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_1);
+            if (o.How == Closed::EnterWithOffset) {
+                QTest::keyClick(field, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+            }
+            break;
+        case Closed::Cancel:
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+            break;
+        case Closed::Esc:
+            QTest::keyClick(field, Qt::Key_Escape);
+            break;
+        case Closed::TitleBar:
+            testing::CloseByTheWindowSystem(dialog);
+            break;
+        }
+        ASSERT_TRUE(ProcessEventsUntil([dialog] { return !dialog->isVisible(); }, 5000));
+        ASSERT_TRUE(windowManager.Settle());
+        const bool applied = o.How == Closed::OkWithOffset || o.How == Closed::EnterWithOffset;
+        if (o.Command == Qt::Key_M) {
+            EXPECT_NEAR(cabinet->Position().X - x, applied ? 1.0 : 0.0, 1e-4);
+        } else {
+            EXPECT_EQ(project.NCabinets() - cabinets, applied ? 1 : 0);
+        }
+    }
+
+    // Ctrl+M again while the dialog stands: it comes to the pointer, onto the screen at its corner.
+    ed.Selection.SelectAlone(cabinet);
+    for (const QPoint& at : {middle, screen.bottomRight() - QPoint(3, 3), QPoint(400, 300)}) {
+        SCOPED_TRACE(::testing::Message() << "open, Ctrl+M at " << at.x() << ", " << at.y());
+        pointerTo(at);
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        ASSERT_TRUE(windowManager.Settle());
+        QTest::keyClick(gl, Qt::Key_M, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, testing::WaitMs(5000)));
+        ASSERT_TRUE(windowManager.Settle());
+        expectAt(dialog, main(), Place::AtPointer);
+    }
+    QTest::keyClick(dialog->Field(TOffsetField::XCabOffset), Qt::Key_Escape);
+    EXPECT_TRUE(ProcessEventsUntil([dialog] { return !dialog->isVisible(); }, 5000));
 }
 
 } // namespace

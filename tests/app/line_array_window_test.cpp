@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -58,6 +59,7 @@
 #include "editor/mechanics/rigging_marks.h"
 #include "editor/objects/layers.h"
 #include "editor/qt/map_bar.h"
+#include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "editor/views/array_drawing.h"
 #include "panels/array_wizard_dialog.h"
@@ -2561,6 +2563,133 @@ TEST_F(MechanicalWindow, MapsRenderedBeforeOpeningAreThereAndRenderAlikeAfterClo
 // A decimal number typed into the wizard's quantity box, with either separator, is taken as the whole
 // number nearest to it, never as its digits run together (6.5 as 65), and the status line says so; the
 // array is built with what the box shows.
+// The mechanical data of arrays under the locale the test names.
+class CopiedArrayWindow : public MechanicalWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        MechanicalWindow::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override {
+        MechanicalWindow::TearDown();
+        QLocale::setDefault(userLocale_);
+    }
+    QLocale userLocale_;
+};
+
+// The sample library's four WA8 under their frame hang with their centre of gravity halfway between pick
+// points 3 and 4. The array and its Ctrl+D copies, 2 m aside each, shown one by one in the mechanical
+// data dialog (opened by the panel's button): each memo reads as the first's line by line, flown from
+// pick point 3, only the centre of gravity's X 2 m further at each copy; and each dialog draws the same
+// picture, its motor line on the same pick point.
+TEST_P(CopiedArrayWindow, CopiesSideBySideShowTheFirstsRiggingFiguresAndDrawing) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* first = addWithWizard(4);
+    ASSERT_NE(first, nullptr);
+    auto* offsets = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(offsets, nullptr);
+    for (int copy = 1; copy <= 3; ++copy) {
+        SCOPED_TRACE(copy);
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+        if (copy == 1) {
+            // Asked once; later Ctrl+D repeat the offsets on the copies they made.
+            ASSERT_TRUE(testing::ProcessEventsUntil([offsets] { return offsets->isVisible(); }, 5000));
+            for (const TOffsetField f : {TOffsetField::ZCabOffset, TOffsetField::YCabOffset}) {
+                QLineEdit* field = offsets->Field(f);
+                ASSERT_TRUE(testing::GiveFocus(field));
+                field->selectAll();
+                QTest::keyClick(field, Qt::Key_0);
+            }
+            QLineEdit* x = offsets->Field(TOffsetField::XCabOffset);
+            ASSERT_TRUE(testing::GiveFocus(x));
+            x->selectAll();
+            QTest::keyClick(x, Qt::Key_2);
+            QTest::mouseClick(offsets->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+        }
+        ASSERT_TRUE(
+            testing::ProcessEventsUntil([this, copy] { return project().NCabArrays() == 1 + copy; }, 10000));
+    }
+    std::vector<TCabArray*> arrays;
+    for (const auto& a : project().CabArrays()) {
+        arrays.push_back(a.get());
+    }
+    ASSERT_EQ(arrays.front(), first);
+    const QString decimal = QLocale().decimalPoint();
+    std::vector<QStringList> memos;
+    std::vector<QImage> drawings;
+    for (TCabArray* a : arrays) {
+        SCOPED_TRACE(a->NumberID());
+        click(middleOf(*a->CabinetList()[1]));
+        ASSERT_EQ(selection(), std::vector<TObject*>{a});
+        TLineArrayConfigFr* panel = panelOf(*a);
+        ASSERT_TRUE(
+            testing::ProcessEventsUntil([panel] { return panel->MechanicalViewB->isVisible(); }, 5000));
+        whileOpen([&] { QTest::mouseClick(panel->MechanicalViewB, Qt::LeftButton); },
+                  [&] {
+                      EXPECT_EQ(dialog().Array(), a);
+                      memos.push_back(form().Memo()->toPlainText().split('\n'));
+                      drawings.push_back(form().View()->grabFramebuffer());
+                  });
+    }
+    ASSERT_EQ(memos.size(), arrays.size());
+    EXPECT_TRUE(memos[0].contains(QStringLiteral("     Fly from Rigging Point\t= 3")))
+        << memos[0].join('\n').toStdString();
+    // The centre of gravity's X, the line after its heading.
+    const auto gravityX = [&decimal](const QStringList& Memo) {
+        const qsizetype heading = Memo.indexOf(QStringLiteral("CENTER OF GRAVITY"));
+        EXPECT_GE(heading, 0);
+        const QString line = heading >= 0 ? Memo.value(heading + 1) : QString();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("     X\t= "))) << line.toStdString();
+        EXPECT_TRUE(line.contains(decimal)) << line.toStdString();
+        return line.section(QLatin1Char('='), 1)
+            .trimmed()
+            .section(QLatin1Char(' '), 0, 0)
+            .replace(decimal, ".")
+            .toDouble();
+    };
+    // The columns of the black motor line above the frame, in the top 5 % of the picture.
+    const auto motorLineColumns = [](const QImage& Drawing) {
+        std::vector<int> columns;
+        for (int x = 0; x < Drawing.width(); ++x) {
+            bool black = false;
+            for (int y = 0; y < Drawing.height() / 20 && !black; ++y) {
+                black = isBlack(Drawing.pixel(x, y));
+            }
+            if (black) {
+                columns.push_back(x);
+            }
+        }
+        return columns;
+    };
+    const std::vector<int> firstLine = motorLineColumns(drawings[0]);
+    ASSERT_FALSE(firstLine.empty());
+    ASSERT_LE(firstLine.back() - firstLine.front(), 4) << "one line";
+    const double x0 = gravityX(memos[0]);
+    for (size_t k = 1; k < memos.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(gravityX(memos[k]) - x0, 2.0 * static_cast<double>(k), 0.0051);
+        ASSERT_EQ(memos[k].size(), memos[0].size());
+        const qsizetype xLine = memos[0].indexOf(QStringLiteral("CENTER OF GRAVITY")) + 1;
+        for (qsizetype i = 0; i < memos[0].size(); ++i) {
+            if (i != xLine) {
+                EXPECT_EQ(memos[k][i].toStdString(), memos[0][i].toStdString());
+            }
+        }
+        // The motor line stands above the frame, on the pick point the array flies from (the text drawn
+        // may fall a pixel apart: the view frames each array where it stands).
+        const std::vector<int> line = motorLineColumns(drawings[k]);
+        ASSERT_FALSE(line.empty());
+        EXPECT_LE(std::abs(line.front() - firstLine.front()), 1);
+        EXPECT_LE(std::abs(line.back() - firstLine.back()), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CopiedArrayWindow, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param);
+                         });
+
 TEST_F(LineArrayWindow, ADecimalTypedIntoTheWizardsQuantityIsTakenAsTheNearestWholeNumber) {
     ASSERT_TRUE(startWithSeries());
     bool driven = false;

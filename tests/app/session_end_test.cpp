@@ -4,9 +4,14 @@
 // file.
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +34,7 @@
 
 #include "../editor/every_kind_project.h"
 #include "acoustics/dsp_process.h"
+#include "acoustics/line_array.h"
 #include "acoustics/project.h"
 #include "app/crash_log.h"
 #include "app/options_form.h"
@@ -39,6 +45,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
 #include "files/scene_records.h"
+#include "panels/array_wizard_dialog.h"
 #include "panels/dsp_process_panel.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/file_dialog.h"
@@ -319,6 +326,101 @@ TEST_F(SessionEndWindow, ABackupDuringAPasteHoldsNoCopyInsideItsSource) {
                       static_cast<int>(saved.Beams.size())}),
                   before)
             << "the backup holds the copies";
+    }
+}
+
+// A backup holds no object a dialog is still making. The session's end (SIGTERM) or an error reaching the
+// window, while the array wizard shows the four WA8 of its new array or while the file dialog of a new
+// picture zone stands, writes the project with the work done before the dialog opened, without the array
+// or the zone; with no work done before, no backup at all. The dialog cancelled afterwards leaves the
+// project unmodified.
+TEST_F(SessionEndWindow, ABackupHoldsNoObjectADialogIsMaking) {
+    const SessionSignalsAtDefault defaults;
+    const fs::path hallFile = projects() / "Hall.V3DPrj";
+    writeHall(hallFile);
+    QtFileDialog realDialogs;
+    const TScopedFileDialogService dialogService(&realDialogs);
+    const struct {
+        const char* what;
+        bool wizard; // else a new picture zone's file dialog
+        bool signal; // else an error reaching the window
+        bool edited; // work done before the dialog opened
+    } cases[] = {
+        {"the wizard, SIGTERM", true, true, true},
+        {"the wizard, an error", true, false, true},
+        {"the wizard, SIGTERM, nothing done before", true, true, false},
+        {"a picture zone's file dialog, SIGTERM", false, true, true},
+        {"a picture zone's file dialog, an error", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path backup = projects() / "Hall Backup.V3DPrj";
+        fs::remove(backup);
+        ASSERT_TRUE(start());
+        realDialogs.SetParent(main());
+        ASSERT_TRUE(docs().LoadProjectFile(hallFile.string()));
+        TAcousticProject& project = *main()->AcousticProject();
+        const int arrays = project.NCabArrays();
+        const int zones = project.NMappingZones();
+        if (c.edited) {
+            editProject();
+        }
+        // The backup, written while the dialog stands.
+        bool written = false;
+        const auto endNow = [&] {
+            if (c.signal) {
+                int endedWith = -1;
+                program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
+                ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+                ASSERT_TRUE(testing::ProcessEventsUntil([&endedWith] { return endedWith != -1; }, 10000));
+            } else {
+                program->CrashHandler().Terminate = [] {};
+                program->CrashHandler().ManejadorGlobalExcepciones(
+                    "", std::make_exception_ptr(std::runtime_error("boom")));
+            }
+            written = true;
+        };
+        if (c.wizard) {
+            whenShownModally<TArrayWizardDialog>([&](TArrayWizardDialog& Wizard) {
+                Wizard.FlownButton()->click();
+                Wizard.SeriesComboBox()->setCurrentIndex(Wizard.SeriesComboBox()->findText("Wide Array"));
+                Wizard.NextB0()->click();
+                QListWidget* list = Wizard.ArrayListView();
+                for (int i = 0; i < list->count(); ++i) {
+                    if (list->item(i)->text().section(QLatin1Char('\n'), 0, 0) == QStringLiteral("WA8")) {
+                        emit list->itemClicked(list->item(i));
+                    }
+                }
+                ASSERT_EQ(project.CabArrays().back()->NCabinets(), 4);
+                endNow();
+                Wizard.reject();
+            });
+            QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("NewArrayB")), Qt::LeftButton);
+        } else {
+            whenShownModally<QFileDialog>([&](QFileDialog& Files) {
+                ASSERT_EQ(project.NMappingZones(), zones + 1);
+                endNow();
+                Files.reject();
+            });
+            main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::VenueAndZonesTabItem));
+            QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("AddPictureSurfaceButton")),
+                              Qt::LeftButton);
+        }
+        ASSERT_TRUE(testing::ProcessEventsUntil([&written] { return written; }, 20000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(project.NCabArrays(), arrays);
+        EXPECT_EQ(project.NMappingZones(), zones);
+        EXPECT_EQ(main()->windowTitle().endsWith(QLatin1Char('*')), c.edited);
+        program.reset();
+        if (!c.edited) {
+            EXPECT_FALSE(fs::exists(backup)) << "a backup of nothing modified";
+            continue;
+        }
+        rProjectFile saved;
+        ASSERT_EQ(ReadProjectFile(ReadWholeFile(backup), "Vendrel", saved), TProjectOpen::Opened);
+        EXPECT_EQ(static_cast<int>(saved.CabArrays.size()), arrays);
+        EXPECT_EQ(static_cast<int>(saved.MappingZones.size()), zones);
+        EXPECT_EQ(saved.GlobalStaticData.NCabArrays, arrays);
     }
 }
 

@@ -1,10 +1,13 @@
 #include "documents_fixture.h"
 #include "every_kind_project.h"
 
+#include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/line_array.h"
 #include "acoustics/mapping_zone.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "editor/kinds/line_array_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "editor/objects/duplication.h"
 #include "editor/objects/gesture.h"
@@ -251,6 +254,87 @@ TEST_F(DocumentsFixture, TheTextBeingTypedIsTakenBeforeACommandJudgesOrWritesThe
         ASSERT_TRUE(OpenProjectRecord(c.written, read, "Vendrel"));
         EXPECT_EQ(read.GlobalStaticData.PRJDescription, "Typed");
         EXPECT_FALSE(f.project->IsProjectModified());
+    }
+}
+
+// An object a dialog is still making is no part of the project: the array the wizard builds and a
+// picture zone whose picture is being chosen are in no backup (the session's end or an error writes one
+// while the dialog stands) and no judgement of the modified project. The wizard's OK, or the picture
+// loaded, makes them part of it; Cancel (no picture) leaves the project as it was, byte for byte.
+TEST_F(DocumentsFixture, AnObjectADialogIsMakingIsNoPartOfTheProjectUntilMade) {
+    const fs::path file = path("Show/Hall.V3DPrj");
+    testing::WritePicture(path("Show/Hall/floor.png"), 4, 2, 0xFF112233);
+    testing::WritePicture(path("plan.png"), 8, 4, 0xFF445566);
+    SaveProjectRecord(file, EveryKind());
+    TEditor& ed = *f.editor;
+    // The file dialog that stands while Midway runs, then gives Answer.
+    struct MidwayFiles : IFileDialog {
+        std::function<void()> Midway;
+        std::optional<std::string> Answer;
+        std::optional<std::string> Execute(const TFileDialogRequest&) override {
+            if (Midway) {
+                Midway();
+            }
+            return Answer;
+        }
+        std::vector<std::string> ExecuteMany(const TFileDialogRequest&) override { return {}; }
+    } files;
+    const TScopedFileDialogService fileService(&files);
+    testing::FakeLineArrayView wizard;
+    const TViewConnection<ILineArrayView> wizardConnection(ed.Kinds.Get<TLineArrayKind>()->View, wizard);
+    const fs::path backup = path("Show/Hall Backup.V3DPrj");
+    std::vector<uint8_t> asOpened;
+    bool midway = false;
+    // What a backup written while the dialog stands holds, and whether the project counts as modified.
+    const auto whileMaking = [&] {
+        midway = true;
+        f.project->RequestModifiedCheck();
+        EXPECT_FALSE(f.project->IsProjectModified());
+        docs->SaveBackup(backup.string());
+        EXPECT_EQ(bytesOf(backup), asOpened) << "the backup holds the object in the making";
+    };
+    const struct {
+        const char* what;
+        bool made;
+        std::function<void()> command;
+    } cases[] = {
+        {"the wizard closed with OK", true,
+         [&] { ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction.Execute(); }},
+        {"the wizard cancelled", false,
+         [&] { ed.Kinds.Get<TLineArrayKind>()->AddLineArrayAction.Execute(); }},
+        {"a picture zone given its picture", true,
+         [&] { ed.Kinds.Get<TZoneKind>()->AddPictureButton.Execute(); }},
+        {"a picture zone given none", false, [&] { ed.Kinds.Get<TZoneKind>()->AddPictureButton.Execute(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(docs->LoadProjectFile(file.string()));
+        docs->SaveBackup(backup.string());
+        asOpened = bytesOf(backup);
+        fs::remove(backup);
+        const int arrays = f.project->NCabArrays();
+        const int zones = f.project->NMappingZones();
+        // Four WA8 under their frame, as the wizard builds them.
+        wizard.wizard = [&](TCabArray& Array) {
+            Array.AddFrame(library->GetFrameModelByName("WA-Frame", false));
+            for (int i = 0; i < 4; ++i) {
+                Array.AddCabinet(library->GetCabModelByName("WA8", "", "", false), false);
+            }
+            Array.SetPositionsInsideArray();
+            whileMaking();
+            return c.made;
+        };
+        files.Midway = whileMaking;
+        files.Answer = c.made ? std::optional<std::string>(path("plan.png").string()) : std::nullopt;
+        midway = false;
+        c.command();
+        EXPECT_TRUE(midway);
+        f.project->RequestModifiedCheck();
+        EXPECT_EQ(f.project->IsProjectModified(), c.made);
+        EXPECT_EQ(f.project->NCabArrays() + f.project->NMappingZones(), arrays + zones + (c.made ? 1 : 0));
+        docs->SaveBackup(backup.string());
+        EXPECT_EQ(bytesOf(backup) == asOpened, !c.made);
+        fs::remove(backup);
     }
 }
 

@@ -434,3 +434,36 @@ TEST(WorkerThread, ANormalPriorityScopeRaisesThePassAndTheThreadsItStarts) {
     EXPECT_EQ(started.load(), SCHED_OTHER);
     EXPECT_EQ(after.load(), LowestPriorityPolicy());
 }
+
+// A helper thread that others wait for runs at the normal priority under its own name, also when a
+// lowered pass starts it (a thread takes its starter's policy and name).
+TEST(WorkerThread, AHelperThreadStartedFromALoweredPassRunsAtTheNormalPriorityUnderItsOwnName) {
+    const TScopedIdlePriority lowest(true);
+    TWorkerThread t("LoweredStarter");
+    std::atomic<int> starterPolicy{-1}, helperPolicy{-1};
+    std::mutex nameMutex;
+    std::string helperName;
+    std::atomic<bool> helperDone{false}, started{false};
+    t.OnRun = [&](TWorkerThread&) {
+        starterPolicy = sched_getscheduler(0);
+        started = StartHelperThread("CleanerOfTheTest", [&] {
+            helperPolicy = sched_getscheduler(0);
+            char name[16] = {};
+            (void)pthread_getname_np(pthread_self(), name, sizeof name);
+            {
+                const std::lock_guard lock(nameMutex);
+                helperName = name;
+            }
+            helperDone = true;
+        });
+    };
+    t.Start();
+    // Not waited for while it runs: a waiter would raise the pass, and the helper with it.
+    ASSERT_TRUE(eventually([&] { return helperDone.load(); }));
+    t.WaitForStopped();
+    EXPECT_TRUE(started.load());
+    EXPECT_EQ(starterPolicy.load(), LowestPriorityPolicy());
+    EXPECT_EQ(helperPolicy.load(), SCHED_OTHER);
+    const std::lock_guard lock(nameMutex);
+    EXPECT_EQ(helperName, "CleanerOfTheTes"); // Linux keeps 15 bytes of a name
+}
