@@ -170,24 +170,6 @@ private:
     double cpu_;
 };
 
-// An audience zone of Width x Depth m, its begin corner At, turned by Turn (degrees).
-rPRJMappingZone audienceZone(const std::string& Name, const TPoint3D& At, const TPoint3D& Turn, double Width,
-                             double Depth) {
-    rPRJMappingZone zone;
-    zone.ZoneName = Name;
-    zone.Position = At;
-    zone.Rotation = Turn;
-    zone.Width = Width;
-    zone.Depth = Depth;
-    zone.Height = 0.1;
-    zone.Active = true;
-    zone.MappingSides = TMappingSides::qzaSPLOneSide;
-    zone.ListenLevel = 1.2;
-    zone.ImgTextureOpacity = 1;
-    zone.ImageTextureType = static_cast<TTextureType>(2);
-    return zone;
-}
-
 // A project of one zone of 100 x 60 m (or of Zones zones that share its area, side by side in depth)
 // and the objects Fill adds.
 rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill, int Zones = 1) {
@@ -390,11 +372,11 @@ rProjectFile mixedStadium(int Loose) {
     // Saved with continuous rendering on: each open renders every map.
     s.ContinuousRender = true;
     // The pitch, and a stand along each side, 4 m up and rising 15 degrees away from the pitch.
-    p.MappingZones = {audienceZone("Pitch", {-50, 0, 0}, {}, 100, 60),
-                      audienceZone("North Stand", {-50, -4, -25}, {15, 0, 0}, 100, 20),
-                      audienceZone("South Stand", {-50, -4, 65}, {-15, 0, 0}, 100, 20),
-                      audienceZone("West Stand", {-75, -4, 0}, {0, 0, -15}, 20, 60),
-                      audienceZone("East Stand", {55, -4, 0}, {0, 0, 15}, 20, 60)};
+    p.MappingZones = {vendrel::testing::AudienceZone("Pitch", {-50, 0, 0}, {}, 100, 60),
+                      vendrel::testing::AudienceZone("North Stand", {-50, -4, -25}, {15, 0, 0}, 100, 20),
+                      vendrel::testing::AudienceZone("South Stand", {-50, -4, 65}, {-15, 0, 0}, 100, 20),
+                      vendrel::testing::AudienceZone("West Stand", {-75, -4, 0}, {0, 0, -15}, 20, 60),
+                      vendrel::testing::AudienceZone("East Stand", {55, -4, 0}, {0, 0, 15}, 20, 60)};
     for (size_t z = 1; z < p.MappingZones.size(); ++z) {
         p.MappingZones[z].LayerID = kLayerVenue;
     }

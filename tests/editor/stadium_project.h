@@ -16,6 +16,24 @@ inline TPoint3D StadiumCabinetAt(int I) {
     return {-46.5f + 3.0f * static_cast<float>(I % 32), -1.5f, 4.0f + 3.0f * static_cast<float>(I / 32)};
 }
 
+// An audience zone of Width x Depth m, its begin corner At, turned by Turn (degrees).
+inline rPRJMappingZone AudienceZone(const std::string& Name, const TPoint3D& At, const TPoint3D& Turn,
+                                    double Width, double Depth) {
+    rPRJMappingZone zone;
+    zone.ZoneName = Name;
+    zone.Position = At;
+    zone.Rotation = Turn;
+    zone.Width = Width;
+    zone.Depth = Depth;
+    zone.Height = 0.1;
+    zone.Active = true;
+    zone.MappingSides = TMappingSides::qzaSPLOneSide;
+    zone.ListenLevel = 1.2;
+    zone.ImgTextureOpacity = 1;
+    zone.ImageTextureType = static_cast<TTextureType>(2);
+    return zone;
+}
+
 // The venue and its field, nothing placed.
 inline rProjectFile EmptyStadium() {
     rProjectFile p;
@@ -48,18 +66,7 @@ inline rProjectFile EmptyStadium() {
     s.CameraFront = {"Front Camera", {0, 0, 0}, {0, 1, -300}, {0, 0, 0}, 1, 0, 90};
     p.Layers = {{"Layer 0 (Global)", 0, 0xFFFF00FF, false, true, true}};
     s.NLayers = 1;
-    rPRJMappingZone zone;
-    zone.ZoneName = "Field";
-    zone.Position = {-50, 0, 0};
-    zone.Width = 100;
-    zone.Depth = 60;
-    zone.Height = 0.1;
-    zone.Active = true;
-    zone.MappingSides = TMappingSides::qzaSPLOneSide;
-    zone.ListenLevel = 1.2;
-    zone.ImgTextureOpacity = 1;
-    zone.ImageTextureType = static_cast<TTextureType>(2);
-    p.MappingZones = {zone};
+    p.MappingZones = {AudienceZone("Field", {-50, 0, 0}, {}, 100, 60)};
     s.NMappingZones = 1;
     return p;
 }
