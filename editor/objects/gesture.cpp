@@ -3,7 +3,9 @@
 #include "editor/base/editor_state.h"
 #include "editor/objects/adding.h"
 #include "editor/objects/duplication.h"
+#include "editor/objects/object_kind.h"
 #include "editor/objects/panel_switching.h"
+#include "editor/objects/placer.h"
 
 namespace vendrel {
 
@@ -138,6 +140,12 @@ bool TGesture::EndAsEsc() {
 }
 
 void TGesture::TakeBack() {
+    // Given up, a pending insertion makes nothing of what it gathered: its placer starts afresh before
+    // it ends, so that an outline being drawn goes without becoming a zone (a backup, the session's end,
+    // a project cleared), where Esc or a tool's end makes the zone the user drew.
+    if (TObjectKind* kind = d_.Insertion.Pending(); kind != nullptr && kind->Placer() != nullptr) {
+        kind->Placer()->Armed();
+    }
     EndAsEsc();
     d_.Duplication.CancelAltDrag();
 }

@@ -41,6 +41,8 @@
 #include "app/session_end.h"
 #include "editor/base/main_pages.h"
 #include "editor/documents/documents.h"
+#include "editor/editor.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/qt/map_bar.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
@@ -421,6 +423,76 @@ TEST_F(SessionEndWindow, ABackupHoldsNoObjectADialogIsMaking) {
         EXPECT_EQ(static_cast<int>(saved.CabArrays.size()), arrays);
         EXPECT_EQ(static_cast<int>(saved.MappingZones.size()), zones);
         EXPECT_EQ(saved.GlobalStaticData.NCabArrays, arrays);
+    }
+}
+
+// A backup holds no surface still being drawn. Three corners clicked with Draw Surface, the outline not
+// closed: the session's end (SIGTERM) or an error reaching the window writes the project with the work
+// done before the drawing, without a zone made of the corners; with no work done before, no backup at
+// all and no box asking about an outline.
+TEST_F(SessionEndWindow, ABackupHoldsNoSurfaceStillBeingDrawn) {
+    const SessionSignalsAtDefault defaults;
+    const fs::path hallFile = projects() / "Hall.V3DPrj";
+    writeHall(hallFile);
+    const struct {
+        const char* what;
+        bool signal; // else an error reaching the window
+        bool edited; // work done before the drawing
+    } cases[] = {
+        {"SIGTERM", true, true},
+        {"an error", false, true},
+        {"SIGTERM, nothing done before", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path backup = projects() / "Hall Backup.V3DPrj";
+        fs::remove(backup);
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(docs().LoadProjectFile(hallFile.string()));
+        TAcousticProject& project = *main()->AcousticProject();
+        const int zones = project.NMappingZones();
+        if (c.edited) {
+            editProject();
+        }
+        QWidget* view = main()->ViewportPanel()->GLView();
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        // Seen from above, every point of the view lies on the plane the corners are drawn on.
+        QTest::keyClick(view, Qt::Key_F3);
+        main()->MainTabControl()->setCurrentIndex(static_cast<int>(TMainPage::VenueAndZonesTabItem));
+        QTest::mouseClick(main()->findChild<QToolButton*>(QStringLiteral("DrawSurfaceButton")),
+                          Qt::LeftButton);
+        const QPoint centre(view->width() / 2, view->height() / 2);
+        for (const QPoint& corner :
+             {centre + QPoint(-60, -40), centre + QPoint(60, -40), centre + QPoint(0, 50)}) {
+            QMouseEvent move(QEvent::MouseMove, corner, view->mapToGlobal(corner), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &move);
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, corner);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(main()->Editor()->Kinds.Get<TZoneKind>()->Drawing.SurfacePoints().size(), 3u);
+        ASSERT_EQ(project.NMappingZones(), zones);
+
+        if (c.signal) {
+            int endedWith = -1;
+            program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
+            ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+            ASSERT_TRUE(testing::ProcessEventsUntil([&endedWith] { return endedWith != -1; }, 10000));
+        } else {
+            program->CrashHandler().Terminate = [] {};
+            program->CrashHandler().ManejadorGlobalExcepciones(
+                "", std::make_exception_ptr(std::runtime_error("boom")));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(project.NMappingZones(), zones);
+        program.reset();
+        if (!c.edited) {
+            EXPECT_FALSE(fs::exists(backup)) << "a backup of nothing modified";
+            continue;
+        }
+        rProjectFile saved;
+        ASSERT_EQ(ReadProjectFile(ReadWholeFile(backup), "Vendrel", saved), TProjectOpen::Opened);
+        EXPECT_EQ(static_cast<int>(saved.MappingZones.size()), zones);
     }
 }
 
