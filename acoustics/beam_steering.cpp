@@ -122,14 +122,13 @@ void TSingleBeam::SetNSources(int32_t Value) {
 
 void TSingleBeam::makeFilters() {
     FFIRprocess.clear();
+    FDesigned.reset();
     FBeamFIRSampleLatency = 0.0;
     if (FBeamProcessType != TBeamProcessType::qzaFIRProcess || FDSPSpace == nullptr) {
         return;
     }
     for (int32_t i = 0; i < FNSources; ++i) {
-        auto fir = std::make_unique<TFIR>(FDSPSpace);
-        fir->SetMaxTaps(FFIRTapsPerSource);
-        FFIRprocess.push_back(std::move(fir));
+        FFIRprocess.push_back(std::make_unique<TFIR>(FDSPSpace, FFIRTapsPerSource));
     }
     if (FNSources > 0) {
         // The latency the design gives the taps (half their count, rounded down), so that taking it
@@ -269,12 +268,43 @@ void TSingleBeam::checkDelaysFit(float Angle, float Curvature, int32_t NSources,
 }
 
 void TSingleBeam::CalcBeamProcess() {
+    if (FMyBeamContainer != nullptr && FMyBeamContainer->DesignsHeld()) {
+        FDesignWanted = true;
+        return;
+    }
+    FDesignWanted = false;
     // The workers read the source points' filter responses and the beam's latency.
     const TWorkersPause pause(FMyAcousticProject);
     if (FNSources > 0 && FDSPSpace != nullptr && FPhysicalSpace != nullptr) {
-        redesign();
+        TDesignKey key = designKey();
+        if (!FDesigned || !(*FDesigned == key) || !holdsDesign(key)) {
+            FDesigned.reset();
+            redesign();
+            FDesigned = std::move(key);
+        }
     }
     invalidateMaps();
+}
+
+TSingleBeam::TDesignKey TSingleBeam::designKey() const {
+    return {FAngle,
+            FCurvatureAngle,
+            FLobesOptimize,
+            FSourceSeparation,
+            FPhysicalSpace->SpeedOfSound(),
+            FBeamProcessType,
+            FDSPSpace,
+            FDSPSpace->iSampleRate(),
+            FDSPSpace->NRealFreqPoints(),
+            FSourcePoints};
+}
+
+bool TSingleBeam::holdsDesign(const TDesignKey& Key) const {
+    const auto points = static_cast<size_t>(Key.GridPoints);
+    return std::all_of(Key.Sources.begin(), Key.Sources.end(), [points](const TSourcePoint* s) {
+        return s == nullptr ||
+               (s->BeamFIRResponseMg().size() == points && s->BeamFIRResponsePh().size() == points);
+    });
 }
 
 void TSingleBeam::redesign() {
@@ -321,6 +351,8 @@ void TSingleBeam::redesign() {
         switch (FBeamProcessType) {
         case TBeamProcessType::qzaFIRProcess: {
             TFIR& fir = *At(FFIRprocess, i);
+            // The taps of the settings the reset replaces are never used: not designed first.
+            fir.Active = false;
             fir.Reset();
             fir.ConvertToCoefs(F, mg, ph, false, true);
             break;
@@ -566,6 +598,38 @@ void TBeamContainer::MatrixChanged() {
     if (!freeing_) {
         CalcBeamEmisionPoints();
     }
+}
+
+// ---- TBeamDesignHold ----
+
+TBeamDesignHold::TBeamDesignHold(TBeamContainer& Column)
+    : FColumn(&Column), FPause(std::make_unique<TWorkersPause>(Column.MyAcousticProject())) {
+    ++Column.FDesignHolds;
+}
+
+TBeamDesignHold::~TBeamDesignHold() {
+    try {
+        Design();
+    } catch (...) {
+        // Already leaving on an error: the beams keep what could be designed.
+    }
+}
+
+void TBeamDesignHold::Design() {
+    if (FColumn == nullptr) {
+        return;
+    }
+    TBeamContainer& column = *FColumn;
+    FColumn = nullptr;
+    if (--column.FDesignHolds > 0) {
+        return;
+    }
+    for (const auto& beam : column.FSingleBeams) {
+        if (beam->FDesignWanted) {
+            beam->CalcBeamProcess();
+        }
+    }
+    FPause.reset();
 }
 
 } // namespace vendrel

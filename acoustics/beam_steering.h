@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ class TFIR;
 class TMappingZone;
 class TPhysicalSpace;
 class TSourcePoint;
+class TWorkersPause;
 
 // One steered beam: a scene child of its container, which owns it.
 class TSingleBeam : public TQzControl3D {
@@ -48,7 +50,10 @@ public:
     // EBeamSteeringError before anything changes.
     void AddCabinetToBeam(TCabinet* Cabinet);
     // Designs every source's filter from the steering, curvature and shading delays, stores the
-    // responses in the source points, and invalidates every map and measurement point.
+    // responses in the source points, and invalidates every map and measurement point. A beam whose
+    // design would take the same settings, sources and filters as its last one keeps that design (a
+    // column moved or turned); while its column holds the designs (TBeamDesignHold), the design
+    // waits for the hold's end.
     void CalcBeamProcess();
     // Where the beam's axis, from its emission point, meets the mapped zones (the farthest hit ahead).
     void CalcHitPoint();
@@ -123,6 +128,25 @@ public:
     void CabinetReleased(TCabinet* Cabinet);
 
 private:
+    friend class TBeamDesignHold;
+    // What a design takes: two designs of equal keys give the same filters and responses.
+    struct TDesignKey {
+        float Angle = 0.0f;
+        float Curvature = 0.0f;
+        bool LobesOptimize = false;
+        float Separation = 0.0f;
+        double SpeedOfSound = 0.0;
+        TBeamProcessType ProcessType = TBeamProcessType::qzaFIRProcess;
+        const TDSPSpace* Grid = nullptr;
+        int32_t GridRate = 0;
+        int32_t GridPoints = 0;
+        std::vector<TSourcePoint*> Sources;
+        bool operator==(const TDesignKey&) const = default;
+    };
+    TDesignKey designKey() const;
+    // Whether the sources still hold the responses of the design keyed Key (a source made anew holds
+    // none).
+    bool holdsDesign(const TDesignKey& Key) const;
     void redesign();
     void invalidateMaps();
     // Raises EBeamSteeringError, before anything changes, when a steering of Angle with a curvature of
@@ -154,6 +178,10 @@ private:
     std::vector<std::unique_ptr<TFIR>> FFIRprocess;
     std::vector<TSourcePoint*> FSourcePoints;
     double FBeamFIRSampleLatency = 0.0;
+    // The key of the design the filters and the sources hold; none once the filters are made anew.
+    std::optional<TDesignKey> FDesigned;
+    // A design asked for while the column held its designs.
+    bool FDesignWanted = false;
     TPoint3D FEmisionPoint;
     TBeamContainer* FMyBeamContainer = nullptr;
     std::string FName;
@@ -194,6 +222,8 @@ public:
     int32_t FIRTapsPerSource() const { return FFIRTapsPerSource; }
     void SetFIRTapsPerSource(int32_t Value);
     TBeamProcessType BeamProcessType() const { return FBeamProcessType; }
+    // Whether a TBeamDesignHold holds the beams' designs.
+    bool DesignsHeld() const { return FDesignHolds > 0; }
 
     const std::vector<std::unique_ptr<TSingleBeam>>& SingleBeams() const { return FSingleBeams; }
     int32_t NSingleBeams() const { return static_cast<int32_t>(FSingleBeams.size()); }
@@ -207,11 +237,31 @@ protected:
     void MatrixChanged() override;
 
 private:
+    friend class TBeamDesignHold;
     int32_t FTotalSources = 0;
+    int32_t FDesignHolds = 0;
     int32_t FFIRTapsPerSource = 0;
     TBeamProcessType FBeamProcessType = TBeamProcessType::qzaFIRProcess;
     std::vector<std::unique_ptr<TSingleBeam>> FSingleBeams;
     bool freeing_ = false;
+};
+
+// Holds the designs of a column's beams while a file's or a copy's settings are read into them one by
+// one: a beam asked for designs meanwhile is designed once, with its final settings, when Design is
+// called (or the hold ends); the prediction's workers wait for it. Holds nest.
+class TBeamDesignHold {
+public:
+    explicit TBeamDesignHold(TBeamContainer& Column);
+    // An error that ended the reading early still leaves every beam designed.
+    ~TBeamDesignHold();
+    TBeamDesignHold(const TBeamDesignHold&) = delete;
+    TBeamDesignHold& operator=(const TBeamDesignHold&) = delete;
+    // Ends the hold: every beam asked for a design meanwhile is designed.
+    void Design();
+
+private:
+    TBeamContainer* FColumn;
+    std::unique_ptr<TWorkersPause> FPause;
 };
 
 } // namespace vendrel

@@ -29,8 +29,7 @@ constexpr std::array<int32_t, 10> kPeqResetFrequencies = {31,   63,   125,  250,
 TGenericDSPProcess::TGenericDSPProcess(TDSPSpace* DSPWorkSpace, TAcousticProject* AcousticProjectOwner)
     : FDSPSpace(DSPWorkSpace), FMyAcousticProject(AcousticProjectOwner) {
     FDelay = std::make_unique<TDelay>(FDSPSpace);
-    FFIR = std::make_unique<TFIR>(FDSPSpace);
-    FFIR->SetMaxTaps(kProcessMaxFirTaps);
+    FFIR = std::make_unique<TFIR>(FDSPSpace, kProcessMaxFirTaps);
     FPEQS = std::make_unique<TPeqs>(FDSPSpace);
     FCurrentPeqNumber = -1;
     FCurrentPEQ = nullptr;

@@ -68,6 +68,8 @@ public:
     double BandwidthOct() const;
     void SetBandwidthOct(double value);
     TDSPSpace* DSPSpace() const { return FDSPSpace; }
+    // Moves the section to another grid of the same points (a filter that follows its caller's grid).
+    void SetDSPSpace(TDSPSpace* value) { FDSPSpace = value; }
 
     void SetCustomCoef(double ca0, double ca1, double ca2, double cb0, double cb1, double cb2);
     // Designs b0 .. a2 from the parameters (bypass when the section or its bank is inactive).

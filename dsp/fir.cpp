@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "dsp/aplanator.h"
 #include "dsp/complex.h"
@@ -25,14 +27,31 @@ int32_t spreadFrequency(double x) {
     return 10 * Trunc<int32_t>(Pow10(x) / 10.0);
 }
 
+// The 96 kHz grids on caller points in use. A grid holds two per-hertz tables up to 48 kHz: filters
+// on the same points (a column's sources, a model's processes) share one, which none changes.
+std::shared_ptr<TDSPSpace> shapingGrid(std::span<const int32_t> Points) {
+    static std::mutex mutex;
+    static std::map<std::vector<int32_t>, std::weak_ptr<TDSPSpace>> grids;
+    std::vector<int32_t> key(Points.begin(), Points.end());
+    const std::lock_guard lock(mutex);
+    std::erase_if(grids, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<TDSPSpace>& slot = grids[key];
+    if (std::shared_ptr<TDSPSpace> grid = slot.lock()) {
+        return grid;
+    }
+    auto grid = std::make_shared<TDSPSpace>();
+    grid->SetSampleRate(TSampleRate::sr96k);
+    grid->CustomLogspace(Points);
+    slot = grid;
+    return grid;
+}
+
 } // namespace
 
-TFIR::TFIR(TDSPSpace* DSPSpace) : FDSPSpace(DSPSpace) {
+TFIR::TFIR(TDSPSpace* DSPSpace, int32_t MaxTaps) : FDSPSpace(DSPSpace) {
     // The shaping sections and phase points live on a 96 kHz grid with the caller's points, so that
     // their designs stay valid up to the top of any caller grid.
-    FDSPSpaceInternal96 = std::make_unique<TDSPSpace>();
-    FDSPSpaceInternal96->SetSampleRate(TSampleRate::sr96k);
-    FDSPSpaceInternal96->CustomLogspace(FDSPSpace->FreqDraw);
+    FDSPSpaceInternal96 = shapingGrid(FDSPSpace->FreqDraw);
     Active = false;
     FFirType = TFIRType::qztfFCustom;
     PeqMg = std::make_unique<TPeqs>(FDSPSpaceInternal96.get());
@@ -49,7 +68,8 @@ TFIR::TFIR(TDSPSpace* DSPSpace) : FDSPSpace(DSPSpace) {
     FphSegments = 10;
     FKBAlpha = 1.0;
     FNMinTaps = 20;
-    SetMaxTaps(255);
+    // As SetMaxTaps takes them: no taps is one tap.
+    SetMaxTaps(MaxTaps == 0 ? 1 : MaxTaps);
     SetFixedLatency(RoundHalfEven<int32_t>(FNMaxTaps / 2.0));
     Calculando = false;
     FAplanator.reset();
@@ -200,8 +220,20 @@ void TFIR::SetMaxTaps(int32_t V) {
     Active = wasActive;
 }
 
+void TFIR::TakeShapingGrid() {
+    FDSPSpaceInternal96 = shapingGrid(FDSPSpace->FreqDraw);
+    TDSPSpace* grid = FDSPSpaceInternal96.get();
+    PeqMg->SetDSPSpace(grid);
+    XoverHpMg->SetDSPSpace(grid);
+    XoverLpMg->SetDSPSpace(grid);
+    for (const auto& point : PhasePoints) {
+        point->SetDSPSpace(grid);
+    }
+}
+
 void TFIR::FollowGrid() {
-    FDSPSpaceInternal96->CustomLogspace(FDSPSpace->FreqDraw);
+    // The grid left behind stays as it is for the filters still on the old points.
+    TakeShapingGrid();
     if (FAplanator) {
         FAplanator->BuildAplanatorCorrection();
     }

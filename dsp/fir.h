@@ -39,8 +39,9 @@ enum class TFIRType : uint8_t {
 
 class TFIR {
 public:
-    // Builds the filter on the caller's grid, which it does not own and which must outlive it.
-    explicit TFIR(TDSPSpace* DSPSpace);
+    // Builds the filter of MaxTaps taps on the caller's grid, which it does not own and which must
+    // outlive it.
+    explicit TFIR(TDSPSpace* DSPSpace, int32_t MaxTaps = 255);
     ~TFIR();
     TFIR(const TFIR&) = delete;
     TFIR& operator=(const TFIR&) = delete;
@@ -181,6 +182,8 @@ public:
     TViewLink GraphicalInterface;          // the panel that shows the filter; not owned
 
 private:
+    // Takes the 96 kHz grid on the caller's points, shared by every filter on the same points.
+    void TakeShapingGrid();
     void ResetMagnitude();
     void ResetPhasePoints();
     void ResetCoef();
@@ -221,7 +224,8 @@ private:
     void AutoEqPhase(int32_t UseNPoints);
 
     TDSPSpace* FDSPSpace;
-    std::unique_ptr<TDSPSpace> FDSPSpaceInternal96;
+    // Never changed once built: a filter following another grid takes another one.
+    std::shared_ptr<TDSPSpace> FDSPSpaceInternal96;
     TFIRType FFirType = TFIRType::qztfFCustom;
     int32_t FNMaxTaps = 0;
     int32_t FNMinTaps = 20;

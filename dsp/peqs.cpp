@@ -12,6 +12,13 @@ TPeqs::TPeqs(TDSPSpace* DSPSpace) : FDSPSpace(DSPSpace) {
     SetActive(true);
 }
 
+void TPeqs::SetDSPSpace(TDSPSpace* value) {
+    FDSPSpace = value;
+    for (const auto& section : Peqs) {
+        section->SetDSPSpace(value);
+    }
+}
+
 void TPeqs::SetActive(bool value) {
     if (value != FActive) {
         FActive = value;

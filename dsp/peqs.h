@@ -24,6 +24,8 @@ public:
     // Takes effect at the next CalcAllPeqs.
     void SetActive(bool value);
     TDSPSpace* DSPSpace() const { return FDSPSpace; }
+    // Moves the bank and its sections to another grid; nothing is designed again.
+    void SetDSPSpace(TDSPSpace* value);
 
     // Active, every section reset and placed on a logarithmic spread of the grid's range.
     void Reset();

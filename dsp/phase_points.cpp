@@ -15,6 +15,11 @@ TFrPhPoint::TFrPhPoint(TDSPSpace* DSPSpace) : FDSPSpace(DSPSpace) {
     FSOS->Active = false;
 }
 
+void TFrPhPoint::SetDSPSpace(TDSPSpace* value) {
+    FDSPSpace = value;
+    FSOS->SetDSPSpace(value);
+}
+
 void TFrPhPoint::SetDegrees(double value) {
     if (value == FDegrees) {
         return;

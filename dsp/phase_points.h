@@ -32,6 +32,8 @@ public:
     TPointFirType PointType() const;
     void SetPointType(TPointFirType value);
     TDSPSpace* DSPSpace() const { return FDSPSpace; }
+    // Moves the point and its section to another grid; nothing is designed again.
+    void SetDSPSpace(TDSPSpace* value);
 
     void CalcPoint();
     // GrafPhin gets the section's magnitude curve in dB (the phase shape) and GrafdBin zeros.

@@ -55,6 +55,13 @@ TXoverIIR::TXoverIIR(TDSPSpace* DSPSpace) : FDSPSpace(DSPSpace) {
     Reset();
 }
 
+void TXoverIIR::SetDSPSpace(TDSPSpace* value) {
+    FDSPSpace = value;
+    for (const auto& s : XSOS) {
+        s->SetDSPSpace(value);
+    }
+}
+
 void TXoverIIR::Reset() {
     for (auto& s : XSOS) {
         s->Reset();

@@ -37,6 +37,8 @@ public:
     std::string TypeShortString() const;
     std::string TypeLongString() const;
     TDSPSpace* DSPSpace() const { return FDSPSpace; }
+    // Moves the crossover and its sections to another grid; nothing is designed again.
+    void SetDSPSpace(TDSPSpace* value);
 
     // Designs every section (all bypass when inactive). The setters do not recompute.
     void CalcXover();

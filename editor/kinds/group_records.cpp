@@ -221,7 +221,8 @@ TBeamContainer* TBeamSteeringKind::LoadBeamSteering(const rPRJBeamSteering& Reco
 
 void TBeamSteeringKind::readBeams(TBeamContainer& Column, const std::vector<rPRJSingleBeam>& Stored) {
     // Every beam first: a beam's steering is checked against its share of the column's sources, which
-    // is final only once all of them hold theirs.
+    // is final only once all of them hold theirs. Each beam is designed once, with what the file holds.
+    TBeamDesignHold hold(Column);
     std::vector<TSingleBeam*> singles;
     for (const rPRJSingleBeam& stored : Stored) {
         TSingleBeam* single = Column.AddSingleBeam();
@@ -247,6 +248,7 @@ void TBeamSteeringKind::readBeams(TBeamContainer& Column, const std::vector<rPRJ
         single->SetLobesOptimize(stored.LobesOptimize);
         single->SetActive(stored.Active);
     }
+    hold.Design();
 }
 
 std::string TBeamSteeringKind::ProjectSaveFault() const {

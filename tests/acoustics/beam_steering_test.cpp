@@ -410,6 +410,77 @@ TEST_F(ColumnFixture, MoreRowsJoinEveryBeam) {
     }
 }
 
+// Every source's stored response, in the column's order.
+std::vector<std::vector<double>> beamResponses(const TBeamContainer& column) {
+    std::vector<std::vector<double>> r;
+    for (const auto& beam : column.SingleBeams()) {
+        for (const TSourcePoint* s : beam->pSourcePoints()) {
+            r.push_back(s->BeamFIRResponseMg());
+            r.push_back(s->BeamFIRResponsePh());
+        }
+    }
+    return r;
+}
+
+// A beam's filters and responses follow its settings whatever way they came: set one by one (and the
+// column moved and turned after), or read under a hold that designs once at its end, as a file opens.
+// A column's filters share one shaping grid.
+TEST_F(ColumnFixture, ABeamsResponsesFollowItsSettingsWhateverWayTheyCame) {
+    struct Settings {
+        float angle, curvature;
+        bool lobes;
+    };
+    for (const Settings s : {Settings{-10.0f, 5.0f, true}, Settings{12.0f, 0.0f, false}}) {
+        auto other =
+            std::make_unique<TBeamContainer>(&medium, project.get(), model.get(), TCabPlacement::qzaVertical);
+        TBeamContainer& read = *other;
+        project->AddBeamSteering(std::move(other));
+        read.SetPosition(TPoint3D(4, -5, 0));
+        read.SetQuantityV(2);
+
+        // One by one, through other settings, then moved and turned.
+        while (column->NSingleBeams() < 2) {
+            column->AddSingleBeam();
+        }
+        for (const auto& beam : column->SingleBeams()) {
+            beam->SetAngle(20.0f);
+            beam->SetCurvatureAngle(8.0f);
+            beam->SetLobesOptimize(!s.lobes);
+            beam->SetAngle(s.angle);
+            beam->SetCurvatureAngle(s.curvature);
+            beam->SetLobesOptimize(s.lobes);
+        }
+        column->SetPosition(TPoint3D(1, -6, 2));
+        column->SetRotationAngle(TPoint3D(0, 30, 0));
+
+        // Under a hold, as a file's column is read.
+        {
+            TBeamDesignHold hold(read);
+            read.AddSingleBeam();
+            read.AddSingleBeam();
+            for (const auto& beam : read.SingleBeams()) {
+                beam->SetAngle(s.angle);
+                beam->SetCurvatureAngle(s.curvature);
+                beam->SetLobesOptimize(s.lobes);
+            }
+            hold.Design();
+        }
+        const auto expected = beamResponses(read);
+        ASSERT_EQ(expected.size(), 2u * 16);
+        EXPECT_FALSE(expected.front().empty());
+        EXPECT_EQ(beamResponses(*column), expected) << s.angle;
+        for (const TBeamContainer* c : {column, &read}) {
+            for (const auto& beam : c->SingleBeams()) {
+                for (const auto& fir : beam->FIRprocess()) {
+                    EXPECT_EQ(&fir->DSPSpaceInternal96(),
+                              &column->SingleBeams()[0]->FIRprocess()[0]->DSPSpaceInternal96());
+                }
+            }
+        }
+        project->RemoveBeamSteering(&read);
+    }
+}
+
 // The field of a steered column computed straight from its taps: every source's filter summed at the
 // frequency itself (no grid in between), spread and delayed by its distance to the point. The beam's
 // latency, which the response takes off the whole sum, is taken off here too.

@@ -99,6 +99,91 @@ TEST(FirFilter, FewerTapsThanTheMinimumStayWithinTheTables) {
     EXPECT_EQ(f.UseNTaps(), 8);
 }
 
+// A filter given its taps when it is made is the filter made with 255 and given them after, table
+// for table, and designs the same taps from the same target.
+TEST(FirFilter, TapsGivenAtConstructionMakeTheFilterOfTapsGivenAfter) {
+    TDSPSpace grid;
+    const size_t n = grid.FreqDraw.size();
+    std::vector<double> mg(n), ph(n);
+    for (size_t k = 0; k < n; ++k) {
+        mg[k] = -3.0 * std::sin(static_cast<double>(k) / 40.0);
+        ph[k] = -0.001 * grid.FreqDraw[k];
+    }
+    for (const int32_t taps : {0, 4, 64, 255, 256, 1200}) {
+        TFIR made(&grid, taps);
+        TFIR after(&grid);
+        after.SetMaxTaps(taps);
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::string at = "taps " + std::to_string(taps) + (pass == 0 ? ", new" : ", converted");
+            EXPECT_EQ(made.MaxTaps(), after.MaxTaps()) << at;
+            EXPECT_EQ(made.UseNTaps(), after.UseNTaps()) << at;
+            EXPECT_EQ(made.FixedLatency(), after.FixedLatency()) << at;
+            EXPECT_EQ(made.FirType(), after.FirType()) << at;
+            EXPECT_EQ(made.DesignedCoefs(), after.DesignedCoefs()) << at;
+            EXPECT_EQ(made.ExternalCoefs(), after.ExternalCoefs()) << at;
+            EXPECT_EQ(made.FreqDrawFIR(), after.FreqDrawFIR()) << at;
+            EXPECT_EQ(made.FreqToFirRefTable(), after.FreqToFirRefTable()) << at;
+            EXPECT_EQ(made.HanningWindow(), after.HanningWindow()) << at;
+            EXPECT_EQ(made.KaiserBesselWindow(), after.KaiserBesselWindow()) << at;
+            EXPECT_EQ(made.HanningWindowCustomLatency(), after.HanningWindowCustomLatency()) << at;
+            std::vector<double> madeMg(n), madePh(n), afterMg(n), afterPh(n);
+            made.CalcResponseLineal(madeMg, madePh);
+            after.CalcResponseLineal(afterMg, afterPh);
+            EXPECT_EQ(madeMg, afterMg) << at;
+            EXPECT_EQ(madePh, afterPh) << at;
+            if (taps < 4) {
+                break;
+            }
+            for (TFIR* f : {&made, &after}) {
+                f->Active = true;
+                f->ConvertToCoefs(grid.FreqDraw, mg, ph, false, true);
+            }
+        }
+    }
+}
+
+// The 96 kHz grid a filter's shaping sections work on holds the caller's points: filters on the same
+// points share one, and a filter that follows its caller's new points takes a grid of those points,
+// leaving the others' as they are, and designs as a filter made on them.
+TEST(FirFilter, FiltersOnTheSamePointsShareTheirShapingGridUntilOneFollowsOthers) {
+    TDSPSpace grid;
+    TDSPSpace samePoints;
+    TFIR a(&grid);
+    TFIR b(&grid, 64);
+    TFIR c(&samePoints);
+    EXPECT_EQ(&a.DSPSpaceInternal96(), &b.DSPSpaceInternal96());
+    EXPECT_EQ(&a.DSPSpaceInternal96(), &c.DSPSpaceInternal96());
+
+    grid.SetBandPerOctave(TFreqBands::fbOneSixOctave);
+    ASSERT_NE(grid.FreqDraw, samePoints.FreqDraw);
+    a.FollowGrid();
+    EXPECT_EQ(a.DSPSpaceInternal96().iSampleRate(), 96000);
+    EXPECT_EQ(a.DSPSpaceInternal96().FreqDraw, grid.FreqDraw);
+    EXPECT_EQ(b.DSPSpaceInternal96().FreqDraw, samePoints.FreqDraw);
+    EXPECT_EQ(c.DSPSpaceInternal96().FreqDraw, samePoints.FreqDraw);
+
+    // Shaped alike, the filter that followed designs as one made on the new points.
+    TFIR fresh(&grid);
+    for (TFIR* f : {&a, &fresh}) {
+        f->Active = true;
+        f->SetPhPoints(4);
+        TSOS& bell = *f->PeqMg->Peqs[2];
+        bell.Active = true;
+        bell.SetGain(6.0);
+        bell.SetFrequency(2500);
+        f->XoverHpMg->Active = true;
+        f->XoverHpMg->SetFrequencyCut(300);
+        f->PhasePoints[1]->SetActive(true);
+        f->PhasePoints[1]->SetDegrees(90.0);
+        f->PhasePoints[1]->SetFrequency(800);
+        f->FullCalculate();
+    }
+    EXPECT_EQ(a.ReferenceMg(), fresh.ReferenceMg());
+    EXPECT_EQ(a.ReferencePh(), fresh.ReferencePh());
+    EXPECT_EQ(a.DesignedCoefs(), fresh.DesignedCoefs());
+    EXPECT_EQ(a.PeqMg->Peqs[9]->DSPSpace(), &a.DSPSpaceInternal96());
+}
+
 TEST(FirFilter, UsableBandFollowsTheTapCount) {
     TDSPSpace grid;
     TFIR f(&grid);
