@@ -1,9 +1,13 @@
 // A stadium's count of objects in the whole window: the real program (its main window with every page
-// and panel, the OpenGL view) at 1600 x 1000, one zone of 100 x 60 m, continuous rendering on, the
-// objects' pages shown. Each figure is the time from the key (or the command) until the window's event
-// loop has delivered everything the command left for it (the rows laid out and freed, the column
-// titles placed, the caption's judgement): until the window answers again.
+// and panel, the OpenGL view) at 1600 x 1000, continuous rendering on, the objects' pages shown. Each
+// figure is the time from the key, the click or the command until the window's event loop has delivered
+// everything the command left for it (the rows laid out and freed, the column titles placed, the
+// caption's judgement): until the window answers again. Counters: ui_cpu_ms is the window thread's own
+// processor time (which the machine's other load does not stretch much), min_ms and min_ui_cpu_ms the
+// least of the iterations.
 //
+// Loose cabinets over one zone of 100 x 60 m (or three of 100 x 20 m side by side), each at 256 and 512
+// so that the growth shows: 512 at most 2.3 x 256.
 //  - SelectAll/N: Ctrl+A with N loose cabinets. Goal: under 100 ms at 512.
 //  - DuplicateAll/N: Ctrl+D of all N, the OK of its offsets timed. Goal: under 500 ms at 512.
 //  - DeleteHalf/N: Delete of N / 2 of them, the question answered Yes. Goal: under 300 ms for 256.
@@ -16,48 +20,107 @@
 //  - DuplicateArrays/16: Ctrl+D of 16 line arrays of 12 elements, the OK of its offsets timed. Goal:
 //    under 500 ms.
 //  - ArrowMove/N/Z: the key Right (then Left, and so on) with every one of N cabinets selected in the
-//    top view, the project of Z zones (one of 100 x 60 m, or three of 100 x 20 m side by side) rendered
-//    continuously: the move, and what the maps' new calculation leaves on the window's thread. Goal:
-//    under 500 ms at 512 over three zones. Its counter stall_ms is the window's longest freeze from the
-//    key until the maps calculated again are shown (the move's own included).
+//    top view, the project of Z zones rendered continuously: the move, and what the maps' new
+//    calculation leaves on the window's thread. Goal: under 500 ms at 512 over three zones. Its counter
+//    stall_ms is the window's longest freeze from the key until the maps calculated again are shown
+//    (the move's own included).
 //  - Report/N: File > Save Report of the project of N cabinets; its counter still_ms is the longest
 //    stretch during which the status line (its progress bar and its text) was not painted again: how
 //    long the window stands still without showing progress. Goal: under 500 ms.
-// Each at 256 and 512 so that the growth shows: 512 at most 2.3 x 256.
 //
-// Between iterations, untimed, the scene goes back to its N cabinets and the maps are awaited.
+// The mixed stadium: every kind at once, as a stadium holds them. Five zones (a pitch of 100 x 60 m,
+// four stands 4 m up rising 15 degrees), 64 line arrays of 12, 16 sub clusters of 4, a sound system (an
+// array of 12 and two sub clusters of 2) as eight inserts left it, 32 steered columns of 2, 40
+// measurement points, 10 DSP processes (the first on 512 array cabinets), 7 layers, and N loose
+// cabinets over the stands (1,324 to 2,048 cabinets; 481 to 1,205 objects), maps of a sixth of an
+// octave at 0.5 m, on a machine of 32 GB with 16 GB free. Each step at N = 300 and 1,024; the time at
+// 1,024 at most 2.5 x the time at 300. "Everything" is what Ctrl+A selects (every object, zones and
+// points included).
+//  - MixedOpen/N: the project opened over itself. Goal: under 1 s. Counters still_ms and stall_ms as
+//    Open's.
+//  - MixedNew/N: File > New after it. Goal: under 200 ms.
+//  - MixedSelectAll/N: Ctrl+A. Goal: under 100 ms.
+//  - MixedVenuePick/N: after Ctrl+A, a click on the first object of the venue page's list (the pitch
+//    alone selected). Goal: under 100 ms.
+//  - MixedDuplicateAll/N: Ctrl+D of everything, the OK of its offsets timed. Goal: under 500 ms.
+//  - MixedMemoryBudget/N: the same on a machine whose free memory holds the maps once and a half: the
+//    copies pass the memory budget, its box ("Not enough memory available. Render resolution will be
+//    decreased.") is answered OK and the maps' resolution decreased; timed from the box's OK until the
+//    window answers (total_ms: from the offsets' OK). Goal: under 1 s.
+//  - MixedCopyPaste/N: Ctrl+C, Ctrl+V and the click that places the copies of everything (copy_ms,
+//    paste_ms, place_ms each). Goal: under 500 ms.
+//  - MixedDelete/Half/N, MixedDelete/All/N: Delete of the first half of every kind's objects, of
+//    everything, the question answered Yes. Goal: under 300 ms.
+//  - MixedInsertSystem/N: the sound system of 16 cabinets inserted. Goal: under 150 ms.
+//  - MixedLayers/CtrlK/N, /Lock/N, /Hide/N, /LayerChange/N: after Ctrl+A, Ctrl+K (a new layer holding
+//    everything); the Edit menu's Lock; after Ctrl+K, a click on the layer heading's view box (that layer
+//    hidden); the Layers menu's Change Selection to Layer "Venue". Goal: under 150 ms.
+//  - MixedExplode/N: the Project menu's Explode Cluster on the 32 clusters selected. Goal: under 150 ms.
+//  - MixedAddCabinet/N: 32 line arrays, 64 loose cabinets and 32 columns selected, the array panel's
+//    "Add one more cabinet to the Array" clicked. Goal: under 50 ms.
+//  - MixedDeleteProcess/N: the process of 512 array cabinets ticked on the DSP page, Delete Process
+//    clicked. Goal: under 150 ms.
+//  - MixedReport/N: File > Save Report; still_ms (as Report's) and stall_ms (the event loop still).
+//    Goal: still_ms under 500.
 //
-// Run (an X server of 1600 x 1000 of its own):
-//   VENDREL_XVFB_SCREEN=1600x1000 tools/with_xvfb.sh build/bench/bench_stadium
+// Between iterations, untimed, the scene goes back to its objects (the project opened again where a step
+// changed it) and the maps are awaited. Boxes are answered through the program's message-box path.
+//
+// Run (an X server of 1600 x 1000 of its own; a few cores, the mixed steps take about 15 minutes at 300
+// and 40 at 1,024):
+//   VENDREL_XVFB_SCREEN=1600x1000 taskset -c 4-7 tools/with_xvfb.sh build/bench/bench_stadium
+// (--benchmark_filter='Mixed.*/1024': the mixed steps at 1,024 alone).
 // The files alone, for a try in the real program: build/bench/bench_stadium --write-files=DIR writes
-// Stadium256/512/1024.V3DPrj, Stadium256x3/512x3.V3DPrj (three zones), Arrays.V3DPrj and
-// Delays.system into DIR.
+// Stadium256/512/1024.V3DPrj, Stadium256x3/512x3.V3DPrj (three zones), Arrays.V3DPrj, Delays.system,
+// the mixed stadiums Mixed300/1024.V3DPrj and the sound system Stage.system into DIR.
 
+#include "acoustics/array_types.h"
 #include "acoustics/cabinet.h"
+#include "acoustics/cluster.h"
+#include "acoustics/dsp_process.h"
 #include "acoustics/line_array.h"
+#include "acoustics/mapping_bands.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/memory_budget.h"
+#include "acoustics/physical_space.h"
 #include "acoustics/prediction_waits.h"
 #include "acoustics/project.h"
+#include "acoustics/zone_data.h"
 #include "app/main_form.h"
 #include "app/program.h"
+#include "editor/base/main_pages.h"
+#include "editor/base/object_panels.h"
 #include "editor/documents/documents.h"
 #include "editor/documents/sound_systems.h"
 #include "editor/editor.h"
+#include "editor/kinds/beam_steering_kind.h"
+#include "editor/kinds/cabinet_kind.h"
+#include "editor/kinds/cluster_kind.h"
+#include "editor/kinds/line_array_kind.h"
 #include "editor/objects/offsets_dialog.h"
+#include "editor/qt/object_pages.h"
 #include "editor/qt/offsets_window.h"
 #include "editor/qt/viewport_panel.h"
 #include "files/project_file.h"
 #include "files/system_file.h"
+#include "panels/layer_list.h"
+#include "panels/line_array_panel.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +135,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <typeinfo>
+#include <vector>
 
 using namespace vendrel;
 namespace fs = std::filesystem;
@@ -229,6 +294,277 @@ rSystemFile systemOf(int N) {
     return s;
 }
 
+// ---- The mixed stadium: every kind at a stadium's count ----
+
+// The loose cabinets of the mixed stadium stand over the stands, and there are Loose of them; the rest
+// is the same at every size: five zones (a pitch of 100 x 60 m, four raised stands), 64 line arrays of
+// 12, 16 sub clusters of 4, a sound system of an array of 12 and two sub clusters of 2 as eight inserts
+// left it, 32 steered columns of 2, 40 measurement points, 10 processes (the first on 512 array
+// cabinets) and 7 layers.
+constexpr int kMixedArrays = 64;
+constexpr int kMixedArrayCabinets = 12;
+constexpr int kMixedSubClusters = 16;
+constexpr int kMixedSystems = 8;
+constexpr int kMixedColumns = 32;
+constexpr int kMixedPoints = 40;
+constexpr int kMixedProcesses = 10;
+constexpr int kMixedZones = 5;
+constexpr int kMixedMainsUsers = 512; // the array cabinets of process 1
+
+// Layers of the mixed stadium.
+enum : int32_t { kLayerVenue = 1, kLayerMains, kLayerSubs, kLayerFills, kLayerColumns, kLayerSystems };
+
+template <typename E> E ord(int V) {
+    return static_cast<E>(V);
+}
+
+rPRJArrayItem cabinetItem(const char* Model, const char* Variant, int Process) {
+    rPRJArrayItem item;
+    item.ClassName = "TCabinet";
+    item.ModelName = Model;
+    item.VariantName = Variant;
+    item.BrandName = "Sample Acoustics";
+    item.Active = true;
+    item.IntPresetid = 1;
+    item.ExtDSPid = Process;
+    return item;
+}
+
+TDspCabinet processBlob(const std::string& Name, double Gain, int32_t Delay) {
+    TDspCabinet b;
+    b.Header.ModelName = "Vendrel";
+    b.Header.ProjectName = Name;
+    b.Header.NOutputs = 1;
+    b.Header.SampleRate = ord<TSampleRate>(1);
+    b.HasOutputGain = true;
+    b.OutputGain = {rGain{1, 0, Gain}};
+    b.HasOutputDelay = true;
+    b.OutputDelay = {Delay};
+    b.HasOutputPeq = true;
+    b.OutputPeq = {
+        rPeqs{false, {{true, ord<TPeqType>(0), 125, -3.0, 1.0}, {true, ord<TPeqType>(0), 2000, 2.0, 2.0}}}};
+    return b;
+}
+
+// A flown line array of Elements LA10, its first Users cabinets on process 1, the rest on Process.
+rPRJCabArray flownArray(const std::string& Name, const TPoint3D& At, float Direction, int Users, int Process,
+                        int32_t Layer) {
+    rPRJCabArray array;
+    array.ClusterName = Name;
+    array.Position = At;
+    array.Rotation = {0, Direction, 0};
+    array.Active = true;
+    array.NMotors = 2;
+    array.LayerID = Layer;
+    for (int k = 0; k < kMixedArrayCabinets; ++k) {
+        rPRJArrayItem item = cabinetItem("LA10", "90", k < Users ? 1 : Process);
+        item.Rotation = {0, 0, k == 0 ? 0.0f : 2.0f};
+        array.ItemList.push_back(item);
+    }
+    return array;
+}
+
+// A ground-stacked row of H SB18 0.5 m apart.
+rPRJCluster subCluster(const std::string& Name, const TPoint3D& At, float Direction, int H, int32_t Layer) {
+    rPRJCluster cluster;
+    cluster.ModelName = "SB18";
+    cluster.BrandName = "Sample Acoustics";
+    cluster.ClusterName = Name;
+    cluster.Position = At;
+    cluster.Rotation = {0, Direction, 0};
+    cluster.ClusterMounting = ord<TArrayMounting>(2);
+    cluster.ClusterDistribution = ord<TClusterDistribution>(1);
+    cluster.Active = true;
+    cluster.LinearHSpace = 0.5f;
+    cluster.QuantityH = H;
+    cluster.QuantityV = 1;
+    cluster.LayerID = Layer;
+    for (int i = 0; i < H; ++i) {
+        rPRJArrayItem item = cabinetItem("", "", 3);
+        item.BrandName.clear();
+        cluster.CabinetList.push_back(item);
+    }
+    return cluster;
+}
+
+// The sound system inserted: a flown array of 12 and its two sub clusters of 2 (16 cabinets), its
+// array's position at At.
+void stageSystem(int Number, const TPoint3D& At, std::vector<rPRJCabArray>& Arrays,
+                 std::vector<rPRJCluster>& Clusters) {
+    const std::string name = "Stage " + std::to_string(Number);
+    Arrays.push_back(flownArray(name, At, 0, 0, 2, kLayerSystems));
+    Clusters.push_back(subCluster(name + " Subs L", {At.X - 3, 0, At.Z}, 0, 2, kLayerSystems));
+    Clusters.push_back(subCluster(name + " Subs R", {At.X + 3, 0, At.Z}, 0, 2, kLayerSystems));
+}
+
+rPRJMappingZone mixedZone(const std::string& Name, const TPoint3D& At, const TPoint3D& Turn, double Width,
+                          double Depth) {
+    rPRJMappingZone zone;
+    zone.ZoneName = Name;
+    zone.Position = At;
+    zone.Rotation = Turn;
+    zone.Width = Width;
+    zone.Depth = Depth;
+    zone.Height = 0.1;
+    zone.Active = true;
+    zone.MappingSides = TMappingSides::qzaSPLOneSide;
+    zone.ListenLevel = 1.2;
+    zone.ImgTextureOpacity = 1;
+    zone.ImageTextureType = static_cast<TTextureType>(2);
+    zone.LayerID = kLayerVenue;
+    return zone;
+}
+
+// The mixed stadium with Loose loose cabinets.
+rProjectFile mixedStadium(int Loose) {
+    rProjectFile p = stadium([](rProjectFile&) {});
+    rPRJStaticDataFile& s = p.GlobalStaticData;
+    s.VenueLength = 180;
+    s.VenueWidthHor = 180;
+    s.VenueHeightVer = 40;
+    // A sixth of an octave around 1 kHz: one frequency per map, so that the maps of 2,000 cabinets and
+    // of their copies fit a machine that others share.
+    s.MappingBandsType = ord<TMappingBands>(5);
+    // Saved with continuous rendering on: each open renders every map.
+    s.ContinuousRender = true;
+    // The pitch, and a stand along each side, 4 m up and rising 15 degrees away from the pitch.
+    p.MappingZones = {mixedZone("Pitch", {-50, 0, 0}, {}, 100, 60),
+                      mixedZone("North Stand", {-50, -4, -25}, {15, 0, 0}, 100, 20),
+                      mixedZone("South Stand", {-50, -4, 65}, {-15, 0, 0}, 100, 20),
+                      mixedZone("West Stand", {-75, -4, 0}, {0, 0, -15}, 20, 60),
+                      mixedZone("East Stand", {55, -4, 0}, {0, 0, 15}, 20, 60)};
+    p.MappingZones[0].LayerID = 0;
+    p.Layers = {{"Layer 0 (Global)", 0, 0xFFFF00FF, false, true, true},
+                {"Venue", kLayerVenue, 0xFF00FF00, false, true, true},
+                {"Mains", kLayerMains, 0xFF0000FF, false, true, true},
+                {"Subs", kLayerSubs, 0xFFFF0000, false, true, true},
+                {"Fills", kLayerFills, 0xFF00FFFF, false, true, true},
+                {"Columns", kLayerColumns, 0xFFFFFF00, false, true, true},
+                {"Systems", kLayerSystems, 0xFF808080, false, true, true}};
+    for (int k = 0; k < kMixedProcesses; ++k) {
+        static const char* const names[] = {"Mains", "Mains Out", "Subs", "Fills", "Columns"};
+        p.DSPProcess.push_back(
+            processBlob(k < 5 ? names[k] : "Delay " + std::to_string(k - 4), -1.0 * k, 48 * k));
+        p.ProcessActive.push_back(true);
+    }
+    // The arrays: 16 along each side of the pitch, 14 m up, each facing its stand.
+    int users = kMixedMainsUsers;
+    for (int a = 0; a < kMixedArrays; ++a) {
+        const int side = a / 16;
+        const float along = -45.0f + 6.0f * static_cast<float>(a % 16);
+        const float depthAlong = 2.0f + 3.7f * static_cast<float>(a % 16);
+        static const float directions[] = {180, 0, 270, 90};
+        const TPoint3D at = side == 0   ? TPoint3D(along, -14, -3)
+                            : side == 1 ? TPoint3D(along, -14, 63)
+                            : side == 2 ? TPoint3D(-53, -14, depthAlong)
+                                        : TPoint3D(53, -14, depthAlong);
+        p.CabArrays.push_back(flownArray("Array " + std::to_string(a + 1), at,
+                                         directions[static_cast<size_t>(side)],
+                                         std::min(users, kMixedArrayCabinets), 2, kLayerMains));
+        users -= std::min(users, kMixedArrayCabinets);
+    }
+    // The sub clusters: four along each side of the pitch, on the ground.
+    for (int c = 0; c < kMixedSubClusters; ++c) {
+        const int side = c / 4;
+        const float along = -36.0f + 24.0f * static_cast<float>(c % 4);
+        const float depthAlong = 6.0f + 16.0f * static_cast<float>(c % 4);
+        const TPoint3D at = side == 0   ? TPoint3D(along, 0, -1)
+                            : side == 1 ? TPoint3D(along, 0, 61)
+                            : side == 2 ? TPoint3D(-51, 0, depthAlong)
+                                        : TPoint3D(51, 0, depthAlong);
+        p.Clusters.push_back(subCluster("Subs " + std::to_string(c + 1), at, 0, 4, kLayerSubs));
+    }
+    // The sound system as eight inserts left it: two rows of four over the pitch.
+    for (int k = 0; k < kMixedSystems; ++k) {
+        stageSystem(k + 1, {-36.0f + 24.0f * static_cast<float>(k % 4), -16, k < 4 ? 15.0f : 45.0f},
+                    p.CabArrays, p.Clusters);
+    }
+    // The columns: eight along the front of each stand, 3 m up.
+    for (int c = 0; c < kMixedColumns; ++c) {
+        const int side = c / 8;
+        const float along = -42.0f + 12.0f * static_cast<float>(c % 8);
+        const float depthAlong = 4.0f + 7.5f * static_cast<float>(c % 8);
+        const TPoint3D at = side == 0   ? TPoint3D(along, -3, -4)
+                            : side == 1 ? TPoint3D(along, -3, 64)
+                            : side == 2 ? TPoint3D(-54, -3, depthAlong)
+                                        : TPoint3D(54, -3, depthAlong);
+        rPRJBeamSteering column;
+        column.Main.ModelName = "CL8";
+        column.Main.ClusterName = "Column " + std::to_string(c + 1);
+        column.Main.Position = at;
+        column.Main.ClusterMounting = ord<TArrayMounting>(3);
+        column.Main.ClusterDistribution = ord<TClusterDistribution>(1);
+        column.Main.Active = true;
+        column.Main.QuantityH = 1;
+        column.Main.QuantityV = 2;
+        column.Main.LayerID = kLayerColumns;
+        column.Main.CabinetList = {cabinetItem("", "", 5), cabinetItem("", "", 5)};
+        for (auto& item : column.Main.CabinetList) {
+            item.BrandName.clear();
+        }
+        column.SingleBeams = {{"Beam", -5.0f, false, true, 0.0f}};
+        p.Beams.push_back(column);
+    }
+    // The loose cabinets: a grid over the four stands, 8 m up, 48 across.
+    for (int i = 0; i < Loose; ++i) {
+        constexpr int across = 48;
+        const int rows = (Loose + across - 1) / across;
+        rPRJCabinet cab = looseCabinet(0, 1);
+        cab.Position = {-72.0f + 3.0f * static_cast<float>(i % across), -8.0f,
+                        -22.0f +
+                            104.0f * static_cast<float>(i / across) / static_cast<float>(std::max(rows, 1))};
+        cab.ExtDSPid = 4;
+        cab.LayerID = kLayerFills;
+        p.Cabinets.push_back(cab);
+    }
+    // The points: eight across, five deep, over the pitch and the stands.
+    for (int m = 0; m < kMixedPoints; ++m) {
+        rPRJMeasure point;
+        point.IDnumber = m;
+        point.Name = "Point " + std::to_string(m + 1);
+        point.Visible = true;
+        point.Position = {-63.0f + 18.0f * static_cast<float>(m % 8), -1.2f,
+                          -15.0f + 22.0f * static_cast<float>(m / 8)};
+        point.Color = 0xFFFF8000;
+        p.Measures.push_back(point);
+    }
+    s.NMics = kMixedPoints;
+    s.NMappingZones = static_cast<int32_t>(p.MappingZones.size());
+    s.NLayers = static_cast<int32_t>(p.Layers.size());
+    s.NDSPProcess = static_cast<int32_t>(p.DSPProcess.size());
+    s.NCabinets = static_cast<int32_t>(p.Cabinets.size());
+    s.NCabArrays = static_cast<int32_t>(p.CabArrays.size());
+    s.NClusters = static_cast<int32_t>(p.Clusters.size());
+    s.NBeams = static_cast<uint8_t>(p.Beams.size());
+    s.NCabsInProject = static_cast<int32_t>(p.Cabinets.size()) +
+                       static_cast<int32_t>(p.CabArrays.size()) * kMixedArrayCabinets +
+                       kMixedSubClusters * 4 + kMixedSystems * 4 + kMixedColumns * 2;
+    return p;
+}
+
+// The sound system inserted by the benchmark: an array of 12 and its two sub clusters of 2.
+rSystemFile stageSystemFile() {
+    rSystemFile s;
+    s.Header.SoftType = "Vendrel";
+    s.Header.FileMajorVer = 1;
+    s.Header.MajorVersion = 3;
+    s.Header.MinorVersion = 1;
+    s.Header.Name = "Stage";
+    stageSystem(9, {0, -16, 30}, s.CabArrays, s.Clusters);
+    for (auto& array : s.CabArrays) {
+        for (auto& item : array.ItemList) {
+            item.ExtDSPid = 0;
+        }
+    }
+    for (auto& cluster : s.Clusters) {
+        for (auto& item : cluster.CabinetList) {
+            item.ExtDSPid = 0;
+        }
+    }
+    s.GlobalStaticData.NCabArrays = static_cast<int32_t>(s.CabArrays.size());
+    s.GlobalStaticData.NClusters = static_cast<int32_t>(s.Clusters.size());
+    return s;
+}
 // The benchmark's files, into Folder.
 void writeFiles(const fs::path& Folder) {
     fs::create_directories(Folder);
@@ -242,16 +578,52 @@ void writeFiles(const fs::path& Folder) {
     }
     SaveProjectRecord(Folder / "Arrays.V3DPrj", lineArrays(16, 12));
     SaveSystemRecord(Folder / "Delays.system", systemOf(64));
+    for (int loose : {300, 1024}) {
+        SaveProjectRecord(Folder / ("Mixed" + std::to_string(loose) + ".V3DPrj"), mixedStadium(loose));
+    }
+    SaveSystemRecord(Folder / "Stage.system", stageSystemFile());
+}
+
+// The boxes the program shows, answered as RecordingMessageBox answers them; the answer to the memory
+// budget's message ("Not enough memory available. Render resolution will be decreased.") is timed: the
+// moment its OK is pressed.
+class TTimedBoxes : public RecordingMessageBox {
+public:
+    using RecordingMessageBox::MessageDlg;
+    TModalResult MessageDlg(const std::string& Text, TMsgDlgType Type, const TMsgDlgButtons& Buttons,
+                            TMsgDlgBtn Default) override {
+        const TModalResult result = RecordingMessageBox::MessageDlg(Text, Type, Buttons, Default);
+        if (Text == "Not enough memory available. Render resolution will be decreased.") {
+            ++lowMemory;
+            lowMemoryOk = Clock::now();
+            lowMemoryOkCpu = threadSeconds();
+        }
+        return result;
+    }
+    int lowMemory = 0; // the memory budget's messages shown
+    Clock::time_point lowMemoryOk;
+    double lowMemoryOkCpu = 0;
+};
+
+// The memory figures the benchmark runs with: a machine of 32 GB with 16 GB free, whatever the machine's
+// own load (the maps of the mixed stadium and of its copies fit in them).
+bool roomyMachine(double& Installed, double& Available, double& Used) {
+    Installed = 32768;
+    Available = 16384;
+    Used = Installed - Available;
+    return true;
 }
 
 // The real program, started as main() starts it, on a fresh application data folder holding the sample
 // library's cabinets.
 struct Window {
     fs::path root;
-    RecordingMessageBox boxes;
+    TScopedMemoryFiguresSource memory{roomyMachine};
+    TTimedBoxes boxes;
     std::unique_ptr<TProgram> program;
     int loaded = -1;     // the cabinets of the project last opened (-1: another project)
     int loadedZones = 1; // and its zones
+    int mixed = -1; // the loose cabinets of the mixed stadium last opened as saved (-1: none, or changed)
 
     Window() {
         root = fs::temp_directory_path() / ("vendrel_stadium_" + std::to_string(getpid()));
@@ -259,7 +631,7 @@ struct Window {
         fs::create_directories(root / "home");
         const fs::path cabinets = root / "appdata" / "Vendrel" / "Cabinets";
         fs::create_directories(cabinets);
-        for (const char* model : {"SP12.cabinet", "LA10.cabinet"}) {
+        for (const char* model : {"SP12.cabinet", "LA10.cabinet", "SB18.cabinet", "CL8.cabinet"}) {
             fs::copy_file(fs::path(SAMPLE_LIBRARY_DIR) / "Cabinets" / model, cabinets / model);
         }
         qputenv("HOME", QByteArray::fromStdString((root / "home").string()));
@@ -294,6 +666,8 @@ struct Window {
                ("Stadium" + std::to_string(N) + (Zones > 1 ? "x" + std::to_string(Zones) : "") + ".V3DPrj");
     }
     fs::path arraysFile() const { return root / "Arrays.V3DPrj"; }
+    fs::path mixedFile(int Loose) const { return root / ("Mixed" + std::to_string(Loose) + ".V3DPrj"); }
+    fs::path stageFile() const { return root / "Stage.system"; }
     fs::path systemFile() const { return root / "Delays.system"; }
 
     // Until the event loop has delivered everything posted so far, and what that posted in turn: the
@@ -336,6 +710,7 @@ struct Window {
     // (Not inlined: a profile finds the timed steps by name.)
     [[gnu::noinline]] double open(const fs::path& File) {
         const TStep step;
+        mixed = -1;
         if (!docs().LoadProjectFile(File.string())) {
             throw std::runtime_error("the project did not open: " + File.string());
         }
@@ -432,6 +807,8 @@ struct Window {
         const TStep step;
         QTest::mouseClick(ok, Qt::LeftButton);
         settle();
+        stepEnd = Clock::now();
+        stepEndCpu = threadSeconds();
         uiCpu = step.Cpu();
         uiWall = step.Wall();
         activateMain();
@@ -477,6 +854,97 @@ struct Window {
     // Removes the selection without a question.
     void removeSelection() {
         editor().Removal.RemoveSelectedObjects();
+        settle();
+    }
+
+    // ---- The mixed stadium ----
+
+    // Whether the project is the mixed stadium of Loose loose cabinets as saved (as far as its counts and
+    // its map resolution tell).
+    bool mixedAsSaved(int Loose) const {
+        const TAcousticProject& p = project();
+        return mixed == Loose && p.NCabinets() == Loose && p.NCabArrays() == kMixedArrays + kMixedSystems &&
+               p.NClusters() == kMixedSubClusters + 2 * kMixedSystems &&
+               p.NBeamSteerings() == kMixedColumns && p.NMappingZones() == kMixedZones &&
+               p.NMics() == kMixedPoints &&
+               p.DSPProcessList().size() == static_cast<size_t>(kMixedProcesses) &&
+               p.PhysicalSpace()->PixelToMeters() == 0.5;
+    }
+    // The objects Ctrl+A selects in it.
+    static int mixedObjects(int Loose) {
+        return Loose + kMixedArrays + kMixedSystems + kMixedSubClusters + 2 * kMixedSystems + kMixedColumns +
+               kMixedZones + kMixedPoints;
+    }
+    // The mixed stadium of Loose loose cabinets as saved, nothing selected, its maps shown.
+    void atMixed(int Loose) {
+        if (!mixedAsSaved(Loose)) {
+            open(mixedFile(Loose));
+            mixed = Loose;
+            loaded = -1;
+            if (!mixedAsSaved(Loose)) {
+                throw std::runtime_error("the mixed stadium did not open whole");
+            }
+        }
+        boxes.answers.clear();
+        editor().Selection.UnSelectAllObjects();
+        settle();
+        renderContinuously();
+        activateMain();
+    }
+
+    // Times Act and what it leaves for the event loop.
+    [[gnu::noinline]] double timed(const std::function<void()>& Act) {
+        const TStep step;
+        Act();
+        settle();
+        stepEnd = Clock::now();
+        stepEndCpu = threadSeconds();
+        uiCpu = step.Cpu();
+        uiWall = step.Wall();
+        return uiWall;
+    }
+    Clock::time_point stepEnd; // the end of the last step timed by timed() or okOffsets()
+    double stepEndCpu = 0;
+
+    // A command of the menus (its item's action, by name) chosen.
+    QAction& menuItem(const char* Name) const {
+        auto* a = main().findChild<QAction*>(QString::fromLatin1(Name));
+        if (a == nullptr) {
+            throw std::runtime_error(std::string("no menu item ") + Name);
+        }
+        return *a;
+    }
+    // The shown button of a command (its action, by name).
+    QToolButton& commandButton(const char* ActionName) const {
+        for (QToolButton* b : main().findChildren<QToolButton*>()) {
+            if (b->isVisible() && b->defaultAction() != nullptr &&
+                b->defaultAction()->objectName() == QLatin1String(ActionName)) {
+                return *b;
+            }
+        }
+        throw std::runtime_error(std::string("no button shown for ") + ActionName);
+    }
+    void showPage(TMainPage Page) {
+        main().MainTabControl()->setCurrentIndex(static_cast<int>(Page));
+        settle();
+    }
+
+    // Selects the objects Pick takes of each kind (Pick gets the object's index in its kind and the
+    // kind's count), as clicks with Ctrl would.
+    void selectOfKinds(const std::function<bool(const TObjectKind&, int, int)>& Pick) {
+        TEditor& ed = editor();
+        ed.Selection.UnSelectAllObjects();
+        for (TObjectKind* kind : ed.Kinds.All()) {
+            std::vector<TQzControl3D*> objects;
+            kind->ForEachObject([&objects](TQzControl3D& o) { objects.push_back(&o); });
+            for (size_t i = 0; i < objects.size(); ++i) {
+                if (Pick(*kind, static_cast<int>(i), static_cast<int>(objects.size()))) {
+                    kind->SetSelected(*objects[i], true);
+                    ed.Selection.Select(objects[i]);
+                }
+            }
+        }
+        ed.Selection.UpdateAllSelection();
         settle();
     }
 };
@@ -770,6 +1238,401 @@ void Report(benchmark::State& state) {
     state.SetLabel("goal: still_ms under 500");
 }
 
+// ---- The mixed stadium's steps (Loose loose cabinets: 300 and 1,024) ----
+
+// Each step is timed on the mixed stadium as saved (opened again when a step before changed it), its maps
+// shown, nothing selected. "Everything" is what Ctrl+A selects.
+
+void MixedOpen(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        TStillWatch still(*w.main().statusBar());
+        TStallWatch stalls;
+        state.SetIterationTime(w.open(w.mixedFile(n)));
+        w.count(state);
+        countLargest(state, "still_ms", still.LongestMs());
+        countLargest(state, "stall_ms", stalls.LongestMs());
+        w.mixed = n;
+        if (!w.mixedAsSaved(n)) {
+            state.SkipWithError("the open did not bring every object");
+        }
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 1 s");
+}
+
+void MixedNew(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.mixed = -1;
+        w.atMixed(n);
+        // Rendering switched on by hand would have marked the project: it is not saved.
+        w.boxes.answers = {TModalResult::mrNo};
+        state.SetIterationTime(w.newProject());
+        w.count(state);
+        w.boxes.answers.clear();
+        if (w.project().NCabinets() + w.project().NCabArrays() + w.project().NMappingZones() != 0) {
+            state.SkipWithError("New left objects");
+        }
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 200 ms");
+}
+
+void MixedSelectAll(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        state.SetIterationTime(w.key(Qt::Key_A, Qt::ControlModifier));
+        w.count(state);
+        if (w.editor().Selection.Selected().Count() != Window::mixedObjects(n)) {
+            state.SkipWithError(
+                ("Ctrl+A selected " + std::to_string(w.editor().Selection.Selected().Count()) + " objects")
+                    .c_str());
+        }
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 100 ms");
+}
+
+// Ctrl+A, the venue page shown, then a click on the first object of its list (the pitch): the selection
+// becomes that zone alone.
+void MixedVenuePick(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        w.selectAll();
+        w.showPage(TMainPage::VenueAndZonesTabItem);
+        QListWidget* list = w.main().ObjectPages()->ZonesListBox();
+        if (list->count() == 0 || !list->isVisible()) {
+            state.SkipWithError("the venue list shows nothing");
+            break;
+        }
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        state.SetIterationTime(w.timed([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); }));
+        w.count(state);
+        if (w.editor().Selection.Selected().Count() != 1) {
+            state.SkipWithError("the pick did not select the zone alone");
+        }
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 100 ms");
+}
+
+void MixedDuplicateAll(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        w.openOffsets([&] { w.selectAll(); });
+        state.SetIterationTime(w.okOffsets());
+        w.count(state);
+        if (w.project().NCabinets() != 2 * n || w.project().NMappingZones() != 2 * kMixedZones ||
+            w.boxes.lowMemory != 0) {
+            state.SkipWithError("Ctrl+D did not copy everything, or passed the memory budget");
+        }
+        w.removeSelection();
+        w.mixed = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 500 ms");
+}
+
+// Ctrl+D of everything on a machine whose free memory holds the maps of the stadium once and a half: the
+// copies pass the memory budget, its message comes and the maps' resolution is decreased. The time is
+// from the message's OK until the window answers; total_ms from the offsets' OK.
+void MixedMemoryBudget(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        TAcousticProject& p = w.project();
+        const double notComputed = static_cast<double>(MapBlocksNotInMemoryBytes(true)) / 1048576.0;
+        const double free = notComputed + 1.5 * p.CalcMemoryInAllMaps(p.PhysicalSpace()->PixelToMeters());
+        const TScopedMemoryFiguresSource tight([free](double& Installed, double& Available, double& Used) {
+            Installed = 32768;
+            Available = free;
+            Used = Installed - Available;
+            return true;
+        });
+        w.openOffsets([&] { w.selectAll(); });
+        w.boxes.lowMemory = 0;
+        const double total = w.okOffsets();
+        if (w.boxes.lowMemory == 0) {
+            state.SkipWithError("the copies did not pass the memory budget");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(w.stepEnd - w.boxes.lowMemoryOk).count());
+        w.uiCpu = w.stepEndCpu - w.boxes.lowMemoryOkCpu;
+        w.uiWall = std::chrono::duration<double>(w.stepEnd - w.boxes.lowMemoryOk).count();
+        w.count(state);
+        countLargest(state, "total_ms", 1000 * total);
+        countLargest(state, "boxes", w.boxes.lowMemory);
+        if (p.NCabinets() != 2 * n || p.PhysicalSpace()->PixelToMeters() <= 0.5) {
+            state.SkipWithError("the copies were not made, or the resolution not decreased");
+        }
+        w.removeSelection();
+        w.mixed = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 1 s");
+}
+
+// Ctrl+C, Ctrl+V and the click that places the copies of everything (the mouse moved over the view first,
+// as a hand does): the three together; copy_ms, paste_ms and place_ms each.
+void MixedCopyPaste(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        w.selectAll();
+        const double copy = w.key(Qt::Key_C, Qt::ControlModifier);
+        const double copyCpu = w.uiCpu;
+        const double paste = w.key(Qt::Key_V, Qt::ControlModifier);
+        const double pasteCpu = w.uiCpu;
+        if (!w.editor().State.IsPasting) {
+            state.SkipWithError("Ctrl+V did not start a paste");
+            break;
+        }
+        const QPoint to = w.gl()->rect().center() + QPoint(60, 40);
+        const double place = w.timed([&] {
+            QMouseEvent move(QEvent::MouseMove, to, w.gl()->mapToGlobal(to), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(w.gl(), &move);
+            QTest::mouseClick(w.gl(), Qt::LeftButton, Qt::NoModifier, to);
+        });
+        state.SetIterationTime(copy + paste + place);
+        w.uiWall = copy + paste + place;
+        w.uiCpu += copyCpu + pasteCpu;
+        w.count(state);
+        countLargest(state, "copy_ms", 1000 * copy);
+        countLargest(state, "paste_ms", 1000 * paste);
+        countLargest(state, "place_ms", 1000 * place);
+        if (w.editor().State.IsPasting || w.project().NCabinets() != 2 * n) {
+            state.SkipWithError("the click did not place the copies");
+        }
+        w.removeSelection();
+        w.mixed = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 500 ms");
+}
+
+// Delete of the first half of every kind's objects, or (all) of everything, the question answered Yes.
+void MixedDelete(benchmark::State& state, bool all) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        if (all) {
+            w.selectAll();
+        } else {
+            w.selectOfKinds([](const TObjectKind&, int I, int Count) { return I < Count / 2; });
+        }
+        w.boxes.answers = {TModalResult::mrYes, TModalResult::mrYes, TModalResult::mrYes};
+        state.SetIterationTime(w.key(Qt::Key_Delete));
+        w.count(state);
+        w.boxes.answers.clear();
+        if (w.project().NCabinets() != (all ? 0 : n - n / 2) || w.project().NCabArrays() != (all ? 0 : 36)) {
+            state.SkipWithError("Delete did not remove what was selected");
+        }
+        w.mixed = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 300 ms");
+}
+
+// A sound system of 16 cabinets (an array of 12 and two sub clusters of 2) inserted.
+void MixedInsertSystem(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        bool inserted = false;
+        state.SetIterationTime(
+            w.timed([&] { inserted = w.docs().Systems->OpenSoundSystemFile(w.stageFile().string()); }));
+        w.count(state);
+        if (!inserted || w.project().NCabArrays() != kMixedArrays + kMixedSystems + 1) {
+            state.SkipWithError("the sound system was not inserted");
+        }
+        w.removeSelection();
+        w.mixed = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 150 ms");
+}
+
+// Everything selected (Ctrl+A), then one of: Ctrl+K (a new layer holding it), the Edit menu's Lock, a
+// click on the layer heading's view box after Ctrl+K (the layer holding everything hidden), the Layers
+// menu's Change Selection to Layer "Venue".
+enum TLayerStep : int { kNewLayer, kLock, kHide, kLayerChange };
+
+void MixedLayers(benchmark::State& state, TLayerStep step) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        w.selectAll();
+        TLayers& layers = w.editor().Layers;
+        const size_t before = layers.LayerList.size();
+        bool done = false;
+        switch (step) {
+        case kNewLayer:
+            state.SetIterationTime(w.key(Qt::Key_K, Qt::ControlModifier));
+            done = layers.LayerList.size() == before + 1;
+            break;
+        case kLock:
+            state.SetIterationTime(w.timed([&] { w.menuItem("LockSelAction").trigger(); }));
+            done = w.editor().Locking.Locked().Count() >= Window::mixedObjects(n) - kMixedPoints;
+            break;
+        case kHide: {
+            w.editor().Layers.CreateAndAssignLayerActionExecute();
+            Window::settle();
+            QCheckBox* view = w.main().LayerListWidget()->TopFrame()->ViewCheckBox;
+            state.SetIterationTime(w.timed([&] { QTest::mouseClick(view, Qt::LeftButton); }));
+            done = !layers.SelectedLayer->Visible();
+            break;
+        }
+        case kLayerChange: {
+            QMenu* menu = w.main().findChild<QMenu*>(QStringLiteral("MoveToLayerMenuMain"));
+            if (menu == nullptr || menu->actions().size() <= kLayerVenue) {
+                state.SkipWithError("no layer list in the Layers menu");
+                return;
+            }
+            QAction* venue = menu->actions()[kLayerVenue];
+            state.SetIterationTime(w.timed([&] { venue->trigger(); }));
+            done = w.project().Cabinets().front()->MyLayer() == layers.LayerList[kLayerVenue];
+            break;
+        }
+        }
+        w.count(state);
+        if (!done) {
+            state.SkipWithError("the layer command did not act on everything");
+        }
+        w.mixed = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 150 ms");
+}
+
+// The Project menu's Explode Cluster on the 32 clusters, the question answered Yes.
+void MixedExplode(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        w.selectOfKinds(
+            [](const TObjectKind& Kind, int, int) { return typeid(Kind) == typeid(TClusterKind); });
+        w.boxes.answers = {TModalResult::mrYes};
+        state.SetIterationTime(w.timed([&] { w.menuItem("ExplodeClusterAction").trigger(); }));
+        w.count(state);
+        w.boxes.answers.clear();
+        if (w.project().NClusters() != 0 ||
+            w.project().NCabinets() != n + 4 * kMixedSubClusters + 4 * kMixedSystems) {
+            state.SkipWithError("the clusters were not exploded");
+        }
+        w.mixed = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 150 ms");
+}
+
+// 32 line arrays, 64 loose cabinets and 32 columns selected, the first array's panel in front: its Add
+// one more cabinet clicked.
+void MixedAddCabinet(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        w.selectOfKinds([](const TObjectKind& Kind, int I, int) {
+            const std::type_info& k = typeid(Kind);
+            return (k == typeid(TLineArrayKind) && I < 32) || (k == typeid(TCabinetKind) && I < 64) ||
+                   (k == typeid(TBeamSteeringKind) && I < 32);
+        });
+        w.showPage(TMainPage::LineArrayTabItem);
+        // The panel in front: the selection's array in edition.
+        TCabArray* array = nullptr;
+        TLineArrayConfigFr* panel = nullptr;
+        for (int a = 0; a < 32 && panel == nullptr; ++a) {
+            array = w.project().CabArrays()[static_cast<size_t>(a)].get();
+            panel = PanelOf<TLineArrayConfigFr>(*array);
+            panel = panel != nullptr && panel->EditArrayCabB->isVisible() ? panel : nullptr;
+        }
+        if (panel == nullptr) {
+            state.SkipWithError("the array's panel is not shown");
+            break;
+        }
+        state.SetIterationTime(w.timed([&] { QTest::mouseClick(panel->EditArrayCabB, Qt::LeftButton); }));
+        w.count(state);
+        if (array->NCabinets() != kMixedArrayCabinets + 1) {
+            state.SkipWithError("no cabinet was added");
+        }
+        w.mixed = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 50 ms");
+}
+
+// The process of 512 array cabinets ticked on the DSP page, and its Delete Process clicked, the question
+// answered Yes.
+void MixedDeleteProcess(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        w.showPage(TMainPage::DSPTabItem);
+        TGenericDSPProcess& mains = *w.project().DSPProcessList().front();
+        w.editor().Processes.SetProcessTicked(mains, true);
+        Window::settle();
+        QToolButton& remove = w.commandButton("DeleteDSPProcessAction");
+        w.boxes.answers = {TModalResult::mrYes};
+        state.SetIterationTime(w.timed([&] { QTest::mouseClick(&remove, Qt::LeftButton); }));
+        w.count(state);
+        w.boxes.answers.clear();
+        if (w.project().DSPProcessList().size() != static_cast<size_t>(kMixedProcesses - 1)) {
+            state.SkipWithError("the process was not deleted");
+        }
+        w.mixed = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: under 150 ms");
+}
+
+// File > Save Report of the mixed stadium: still_ms is the longest stretch without the status line
+// painted, stall_ms without the event loop turning.
+void MixedReport(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    RecordingFileDialog files;
+    const TScopedFileDialogService dialogs(&files);
+    const fs::path pdf = w.root / "Mixed.pdf";
+    for (auto _ : state) {
+        w.atMixed(n);
+        fs::remove(pdf);
+        files.answers = {pdf.string()};
+        TStillWatch still(*w.main().statusBar());
+        TStallWatch stalls;
+        state.SetIterationTime(w.timed([&] { w.main().SaveReportActionExecute(); }));
+        w.count(state);
+        countLargest(state, "still_ms", still.LongestMs());
+        countLargest(state, "stall_ms", stalls.LongestMs());
+        if (!fs::exists(pdf)) {
+            state.SkipWithError("the report was not written");
+        }
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: still_ms under 500");
+}
+// Each step of the mixed stadium at 300 and 1,024 loose cabinets, three times.
+void mixedSteps(benchmark::internal::Benchmark* Step) {
+    Step->Arg(300)->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+}
+
 } // namespace
 
 BENCHMARK(SelectAll)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -789,6 +1652,26 @@ BENCHMARK(ArrowMove)
     ->Iterations(5);
 BENCHMARK(ArrowHeld)->Args({512, 3})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(Report)->Arg(512)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// The mixed stadium, at 300 and 1,024 loose cabinets.
+BENCHMARK(MixedOpen)->Apply(mixedSteps);
+BENCHMARK(MixedNew)->Apply(mixedSteps);
+BENCHMARK(MixedSelectAll)->Apply(mixedSteps);
+BENCHMARK(MixedVenuePick)->Apply(mixedSteps);
+BENCHMARK(MixedDuplicateAll)->Apply(mixedSteps);
+BENCHMARK(MixedMemoryBudget)->Apply(mixedSteps);
+BENCHMARK(MixedCopyPaste)->Apply(mixedSteps);
+BENCHMARK_CAPTURE(MixedDelete, Half, false)->Apply(mixedSteps);
+BENCHMARK_CAPTURE(MixedDelete, All, true)->Apply(mixedSteps);
+BENCHMARK(MixedInsertSystem)->Apply(mixedSteps);
+BENCHMARK_CAPTURE(MixedLayers, CtrlK, kNewLayer)->Apply(mixedSteps);
+BENCHMARK_CAPTURE(MixedLayers, Lock, kLock)->Apply(mixedSteps);
+BENCHMARK_CAPTURE(MixedLayers, Hide, kHide)->Apply(mixedSteps);
+BENCHMARK_CAPTURE(MixedLayers, LayerChange, kLayerChange)->Apply(mixedSteps);
+BENCHMARK(MixedExplode)->Apply(mixedSteps);
+BENCHMARK(MixedAddCabinet)->Apply(mixedSteps);
+BENCHMARK(MixedDeleteProcess)->Apply(mixedSteps);
+BENCHMARK(MixedReport)->Apply(mixedSteps);
 
 int main(int argc, char** argv) {
     const std::string filesOnly = "--write-files=";
