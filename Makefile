@@ -44,7 +44,9 @@ build: install
 # which compiles it in half the time GCC takes (the program's own tree and the ThreadSanitizer tree
 # are GCC's). Sources compile eight at a time as one unit, and every header of ours compiles alone
 # beside them (VENDREL_HEADER_CHECK), so one that compiles only after its neighbours fails. Each test
-# program runs in 8 processes, every 8th test in one (an instrumented start is slow).
+# program runs in 8 processes (an instrumented start is slow), its tests dealt among them by the
+# seconds each took here, so that the processes take about as long (tests/test_times.txt, written by
+# tools/test_times.py).
 build-asan: install
 	cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) $(CI_FLAGS) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DSANITIZE=address -DCORE_ONLY=OFF \

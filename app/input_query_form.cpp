@@ -60,9 +60,10 @@ TQZInputQueryForm::TQZInputQueryForm(QWidget* Parent) : QDialog(Parent) {
 }
 
 void TQZInputQueryForm::save() {
-    // The version is refused where it was typed: a text that is no number shows the version before
-    // again, one beyond the byte its file keeps shows the limit, one with decimals the whole number; the
-    // field says why and the dialog stays for the user to see it.
+    // A text that is no number is refused where it was typed: the field shows the version before again,
+    // says why, and the dialog stays. One beyond the byte its file keeps is taken as the limit, one with
+    // decimals as the whole number nearest to it: the field shows it, the words name it and stay while
+    // the system is saved with it at once, as with a version taken as typed.
     const TTypedNumber version = ReadSystemVersion(Edit3->text().toStdString(), FormatSettingsOf(locale()));
     if (version.Taking != TNumberTaking::Refused) {
         Edit3->setText(QString::number(static_cast<int>(version.Value)));
@@ -71,7 +72,7 @@ void TQZInputQueryForm::save() {
     }
     // Taken as typed, no words: what was said about an earlier text goes.
     SayAboutField(Edit3, version.Reason);
-    if (!version.Reason.empty()) {
+    if (version.Taking == TNumberTaking::Refused) {
         return;
     }
     accept();
@@ -83,6 +84,8 @@ std::optional<TSystemInfo> TQZInputQueryForm::Ask(const QString& Caption, const 
     Edit1->setText(QString::fromStdString(Initial.Name));
     Edit2->setText(QString::fromStdString(Initial.Description));
     Edit3->setText(QString::fromStdString(Initial.Version));
+    // A new question: words said about a version typed for an earlier one go where they named another.
+    FieldShowsAnew(Edit3);
     // A result of an earlier showing never answers this one.
     setResult(QDialog::Rejected);
     if (exec() != QDialog::Accepted) {

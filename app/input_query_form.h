@@ -31,7 +31,8 @@ public:
     QPushButton* Button2 = nullptr; // "Cancel"
 
 private:
-    // "Save": the dialog answers when the version typed is, as typed, a whole number its file keeps.
+    // "Save": the dialog answers with the version typed when it reads as a number, taken as the whole
+    // number its file keeps (rounded, or limited to the byte) and named where it differs from the text.
     void save();
 
     QString version_; // the version the dialog was shown with

@@ -185,8 +185,14 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     developerTools_ = std::make_unique<TDeveloperTools>(editor_->DeveloperToolsDeps());
     actions_ = std::make_unique<TActionTable>(this, &editor_->Gesture);
     boundary_ = std::make_unique<TGestureBoundary>(*this, editor_->Gesture, editor_->Events);
+    // Words taken back leave the status line as it stands when nothing else speaks: the selection's
+    // summary.
     fieldNotes_ = std::make_unique<TFieldNotes>(
-        this, [this](const std::string& Words) { editor_->PanelSwitching.StatusLabel.SetText(Words); },
+        this,
+        [this](const std::string& Words) {
+            TPanelSwitching& panels = editor_->PanelSwitching;
+            panels.StatusLabel.SetText(Words.empty() ? panels.SelectionSummary() : Words);
+        },
         [this] { return editor_->PanelSwitching.StatusLabel.Text(); });
     layout_ = std::make_unique<TWindowLayout>(TWindowLayout::TParts{
         .Window = *this,
@@ -215,9 +221,10 @@ void TMainForm::FormCreate(const std::vector<uint8_t>& MainLogo) {
     offsetsWindow_ = new TOffsetsWindow(editor_->OffsetsDialog, this);
 
     projectProgress_ = std::make_unique<TProgressBarLink>(layout_->ProgressBar());
-    projectStatus_ = std::make_unique<TStatusLabelLink>(editor_->PanelSwitching.StatusLabel, [this] {
-        return fieldNotes_ ? fieldNotes_->Standing() : std::string();
-    });
+    projectStatus_ = std::make_unique<TStatusLabelLink>(
+        editor_->PanelSwitching.StatusLabel,
+        [this] { return fieldNotes_ ? fieldNotes_->Standing() : std::string(); },
+        [this] { return editor_->PanelSwitching.SelectionSummary(); });
     project_->SetProgressBar(projectProgress_.get());
     project_->SetStatusLabel(projectStatus_.get());
 
@@ -468,7 +475,16 @@ void TMainForm::bindCommands() {
     w.ShowVenuePage.OnExecute = page(TMainPage::VenueAndZonesTabItem);
     w.ShowArraysPage.OnExecute = page(TMainPage::LineArrayTabItem);
     w.ShowCabinetsPage.OnExecute = page(TMainPage::CabinetsTabItem);
-    w.ShowResponsePage.OnExecute = page(TMainPage::FreqRespTabItem);
+    w.ShowResponsePage.OnExecute = [this, page] {
+        // Moved into a window of its own, the panel shows there: its page, whose tab is hidden, holds
+        // nothing.
+        if (TDetachedWindow* window = layout_->ResponseWindow(); window != nullptr && window->IsDetached()) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+        page(TMainPage::FreqRespTabItem)();
+    };
     w.PreferMenuItem.OnExecute = [this] { PreferMenuItemClick(); };
     w.ProjectInfoItem.OnExecute = [this] { ProjectInfoItemClick(); };
     w.EnvironmentItem.OnExecute = [this] { EnvironmentItemClick(); };

@@ -8,6 +8,7 @@
 #include "platform/qt/edit_helpers.h"
 #include "platform/qt/field_notes.h"
 #include "platform/qt/input_rules.h"
+#include "platform/qt/shown_tabs.h"
 #include "platform/qt/stored_text.h"
 
 #include <QCheckBox>
@@ -126,7 +127,8 @@ TOptionsForm::TOptionsForm(TPreferences& Preferences, QWidget* Parent)
     setModal(false);
     setFixedSize(914, 538);
     auto* column = new QVBoxLayout(this);
-    tabs_ = new QTabWidget(this);
+    // Its hidden tabs (visual options, metric units) stay hidden whatever the user does.
+    tabs_ = new TShownTabWidget(this);
     tabs_->setObjectName(QStringLiteral("OptionsTabControl"));
     // A tab only shows its page.
     SetInputRule(tabs_->tabBar(), TInputRule::OnlyShows);

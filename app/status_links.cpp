@@ -138,7 +138,7 @@ void TStatusLabelLink::SetText(const std::string& text) {
     const std::string standing = blank && passedOver_ && standing_ ? standing_() : std::string();
     const bool giveBack = !standing.empty() && status_.Text() == written_;
     passedOver_ = false;
-    written_ = giveBack ? standing : text;
+    written_ = giveBack ? standing : blank && resting_ ? resting_() : text;
     status_.SetText(written_);
 }
 

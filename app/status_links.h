@@ -77,18 +77,20 @@ private:
 // The status line has one value, the editor's: every writer goes through it, so that the line never
 // keeps a text its value no longer holds. The project's progress (a render's counts) passes over the
 // words a field said about the number typed into it: when the progress ends by clearing the line, and
-// no message was written there meanwhile, the words the field still stands by come back.
+// no message was written there meanwhile, the words the field still stands by come back. A line cleared
+// otherwise shows what it shows at rest (Resting: the selection's summary).
 class TStatusLabelLink : public IStatusLabel {
 public:
     using TStanding = std::function<std::string()>;
-    explicit TStatusLabelLink(TUIText& Status, TStanding Standing = {})
-        : status_(Status), standing_(std::move(Standing)) {}
+    explicit TStatusLabelLink(TUIText& Status, TStanding Standing = {}, TStanding Resting = {})
+        : status_(Status), standing_(std::move(Standing)), resting_(std::move(Resting)) {}
     void SetText(const std::string& text) override;
     void SetProgressText(const std::string& text) override;
 
 private:
     TUIText& status_;
     TStanding standing_;
+    TStanding resting_;
     std::string written_;     // the last text this link wrote
     bool passedOver_ = false; // a field's words stood on the line when the progress wrote over them
 };

@@ -19,6 +19,7 @@
 #include "panels/mechanical_form.h"
 #include "platform/qt/input_rules.h"
 #include "platform/qt/page_focus.h"
+#include "platform/qt/shown_tabs.h"
 #include "platform/qt/wheel_scrolls.h"
 #include "scene/color_helpers.h"
 
@@ -117,12 +118,13 @@ private:
     QString tipOf_; // the text the tip belongs to
 };
 
-// The page tabs. A page without a tab of its own (the steered columns') may be the current one; Qt
-// still draws the current tab, raised, at the strip's left end under the first tab, where the tops of
-// its letters would show. The strip then draws its shown tabs only.
-class TPageTabStrip : public QTabBar {
+// The page tabs, whose hidden tabs no input shows (TShownTabBar). A page without a tab of its own (the
+// steered columns') may be the current one; Qt still draws the current tab, raised, at the strip's left
+// end under the first tab, where the tops of its letters would show. The strip then draws its shown
+// tabs only.
+class TPageTabStrip : public TShownTabBar {
 public:
-    explicit TPageTabStrip(QWidget* Parent) : QTabBar(Parent) {}
+    explicit TPageTabStrip(QWidget* Parent) : TShownTabBar(Parent) {}
 
 protected:
     void paintEvent(QPaintEvent* Event) override {
@@ -142,15 +144,18 @@ protected:
     }
 };
 
-class TPageTabs : public QTabWidget {
+class TPageTabs : public TShownTabWidget {
 public:
-    explicit TPageTabs(QWidget* Parent) : QTabWidget(Parent) {
-        auto* strip = new TPageTabStrip(this);
+    explicit TPageTabs(QWidget* Parent) : TShownTabWidget(Parent, stripOf(this)) {}
+
+private:
+    static TShownTabBar* stripOf(TPageTabs* Tabs) {
+        auto* strip = new TPageTabStrip(nullptr);
         // Every change of page passes the strip, whoever asks for it (a command, a click, the wheel, a
         // tab hidden). Heard before the tab control hears it, while the page that goes is still in front:
         // a focus held there is given up rather than passed to a field of the page that comes.
-        connect(strip, &QTabBar::currentChanged, this, [this] { GiveUpFocusOfPage(currentWidget()); });
-        setTabBar(strip);
+        connect(strip, &QTabBar::currentChanged, strip, [Tabs] { GiveUpFocusOfPage(Tabs->currentWidget()); });
+        return strip;
     }
 };
 

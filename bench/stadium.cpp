@@ -26,7 +26,8 @@
 //    (the move's own included).
 //  - Report/N: File > Save Report of the project of N cabinets; its counter still_ms is the longest
 //    stretch during which the status line (its progress bar and its text) was not painted again: how
-//    long the window stands still without showing progress. Goal: under 500 ms.
+//    long the window stands still without showing progress (stall_ms: the event loop still). Goal:
+//    under 500 ms.
 //
 // The mixed stadium: every kind at once, as a stadium holds them. Five zones (a pitch of 100 x 60 m,
 // four stands 4 m up rising 15 degrees), 64 line arrays of 12, 16 sub clusters of 4, a sound system (an
@@ -181,6 +182,24 @@ rPRJHeaderFile header() {
     return h;
 }
 
+// An audience zone of Width x Depth m, its begin corner At, turned by Turn (degrees).
+rPRJMappingZone audienceZone(const std::string& Name, const TPoint3D& At, const TPoint3D& Turn, double Width,
+                             double Depth) {
+    rPRJMappingZone zone;
+    zone.ZoneName = Name;
+    zone.Position = At;
+    zone.Rotation = Turn;
+    zone.Width = Width;
+    zone.Depth = Depth;
+    zone.Height = 0.1;
+    zone.Active = true;
+    zone.MappingSides = TMappingSides::qzaSPLOneSide;
+    zone.ListenLevel = 1.2;
+    zone.ImgTextureOpacity = 1;
+    zone.ImageTextureType = static_cast<TTextureType>(2);
+    return zone;
+}
+
 // A project of one zone of 100 x 60 m (or of Zones zones that share its area, side by side in depth)
 // and the objects Fill adds.
 rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill, int Zones = 1) {
@@ -210,17 +229,7 @@ rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill, int Zones =
     s.CameraFront = {"Front Camera", {0, 0, 0}, {0, 1, -300}, {0, 0, 0}, 1, 0, 90};
     p.Layers = {{"Layer 0 (Global)", 0, 0xFFFF00FF, false, true, true}};
     s.NLayers = 1;
-    rPRJMappingZone zone;
-    zone.ZoneName = "Field";
-    zone.Position = {-50, 0, 0};
-    zone.Width = 100;
-    zone.Depth = 60;
-    zone.Height = 0.1;
-    zone.Active = true;
-    zone.MappingSides = TMappingSides::qzaSPLOneSide;
-    zone.ListenLevel = 1.2;
-    zone.ImgTextureOpacity = 1;
-    zone.ImageTextureType = static_cast<TTextureType>(2);
+    const rPRJMappingZone zone = audienceZone("Field", {-50, 0, 0}, {}, 100, 60);
     for (int z = 0; z < Zones; ++z) {
         rPRJMappingZone part = zone;
         if (Zones > 1) {
@@ -403,24 +412,6 @@ void stageSystem(int Number, const TPoint3D& At, std::vector<rPRJCabArray>& Arra
     Clusters.push_back(subCluster(name + " Subs R", {At.X + 3, 0, At.Z}, 0, 2, kLayerSystems));
 }
 
-rPRJMappingZone mixedZone(const std::string& Name, const TPoint3D& At, const TPoint3D& Turn, double Width,
-                          double Depth) {
-    rPRJMappingZone zone;
-    zone.ZoneName = Name;
-    zone.Position = At;
-    zone.Rotation = Turn;
-    zone.Width = Width;
-    zone.Depth = Depth;
-    zone.Height = 0.1;
-    zone.Active = true;
-    zone.MappingSides = TMappingSides::qzaSPLOneSide;
-    zone.ListenLevel = 1.2;
-    zone.ImgTextureOpacity = 1;
-    zone.ImageTextureType = static_cast<TTextureType>(2);
-    zone.LayerID = kLayerVenue;
-    return zone;
-}
-
 // The mixed stadium with Loose loose cabinets.
 rProjectFile mixedStadium(int Loose) {
     rProjectFile p = stadium([](rProjectFile&) {});
@@ -434,12 +425,14 @@ rProjectFile mixedStadium(int Loose) {
     // Saved with continuous rendering on: each open renders every map.
     s.ContinuousRender = true;
     // The pitch, and a stand along each side, 4 m up and rising 15 degrees away from the pitch.
-    p.MappingZones = {mixedZone("Pitch", {-50, 0, 0}, {}, 100, 60),
-                      mixedZone("North Stand", {-50, -4, -25}, {15, 0, 0}, 100, 20),
-                      mixedZone("South Stand", {-50, -4, 65}, {-15, 0, 0}, 100, 20),
-                      mixedZone("West Stand", {-75, -4, 0}, {0, 0, -15}, 20, 60),
-                      mixedZone("East Stand", {55, -4, 0}, {0, 0, 15}, 20, 60)};
-    p.MappingZones[0].LayerID = 0;
+    p.MappingZones = {audienceZone("Pitch", {-50, 0, 0}, {}, 100, 60),
+                      audienceZone("North Stand", {-50, -4, -25}, {15, 0, 0}, 100, 20),
+                      audienceZone("South Stand", {-50, -4, 65}, {-15, 0, 0}, 100, 20),
+                      audienceZone("West Stand", {-75, -4, 0}, {0, 0, -15}, 20, 60),
+                      audienceZone("East Stand", {55, -4, 0}, {0, 0, 15}, 20, 60)};
+    for (size_t z = 1; z < p.MappingZones.size(); ++z) {
+        p.MappingZones[z].LayerID = kLayerVenue;
+    }
     p.Layers = {{"Layer 0 (Global)", 0, 0xFFFF00FF, false, true, true},
                 {"Venue", kLayerVenue, 0xFF00FF00, false, true, true},
                 {"Mains", kLayerMains, 0xFF0000FF, false, true, true},
@@ -1244,132 +1237,138 @@ void ArrowHeld(benchmark::State& state) {
     state.SetLabel("per key");
 }
 
+// File > Save Report into Pdf, timed: still_ms is the longest stretch without the status line painted,
+// stall_ms without the event loop turning.
+double saveReport(Window& w, benchmark::State& state, RecordingFileDialog& Files, const fs::path& Pdf) {
+    fs::remove(Pdf);
+    Files.answers = {Pdf.string()};
+    TStillWatch still(*w.main().statusBar());
+    TStallWatch stalls;
+    const double wall = w.timed([&] { w.main().SaveReportActionExecute(); });
+    countLargest(state, "still_ms", still.LongestMs());
+    countLargest(state, "stall_ms", stalls.LongestMs());
+    if (!fs::exists(Pdf)) {
+        state.SkipWithError("the report was not written");
+    }
+    return wall;
+}
+
 void Report(benchmark::State& state) {
     Window& w = window();
     const int n = static_cast<int>(state.range(0));
     RecordingFileDialog files;
     const TScopedFileDialogService dialogs(&files);
-    const fs::path pdf = w.root / "Report.pdf";
     for (auto _ : state) {
         w.atCabinets(n);
-        fs::remove(pdf);
-        files.answers = {pdf.string()};
-        TStillWatch still(*w.main().statusBar());
-        const TStep step;
-        w.main().SaveReportActionExecute();
-        Window::settle();
-        state.SetIterationTime(step.Wall());
-        countLargest(state, "still_ms", still.LongestMs());
-        if (!fs::exists(pdf)) {
-            state.SkipWithError("the report was not written");
-        }
+        state.SetIterationTime(saveReport(w, state, files, w.root / "Report.pdf"));
     }
     state.SetLabel("goal: still_ms under 500");
 }
 
 // ---- The mixed stadium's steps (Loose loose cabinets: 300 and 1,024) ----
 
-// Each step is timed on the mixed stadium as saved (opened again when a step before changed it), its maps
-// shown, nothing selected. "Everything" is what Ctrl+A selects.
-
-void MixedOpen(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
+// One step of the mixed stadium, as each benchmark below times it.
+struct TMixedStep {
+    Window& w;
+    benchmark::State& state;
+    int n;             // the loose cabinets
+    std::string fault; // what went wrong ("": nothing)
+};
+enum class TAfter : uint8_t {
+    Keeps,      // the step changes the selection alone
+    OpensAgain, // the project is opened again before the next step
+};
+// At the mixed stadium as saved, its maps shown, nothing selected, Step sets up, times and checks; it
+// returns the step's time.
+void mixedStep(benchmark::State& state, const char* Goal, TAfter After,
+               const std::function<double(TMixedStep&)>& Step) {
+    TMixedStep s{window(), state, static_cast<int>(state.range(0)), {}};
     for (auto _ : state) {
-        w.atMixed(n);
-        TStillWatch still(*w.main().statusBar());
-        TStallWatch stalls;
-        state.SetIterationTime(w.open(w.mixedFile(n)));
-        w.count(state);
-        countLargest(state, "still_ms", still.LongestMs());
-        countLargest(state, "stall_ms", stalls.LongestMs());
-        w.mixed = n;
-        if (!w.mixedAsSaved(n)) {
-            state.SkipWithError("the open did not bring every object");
+        s.w.atMixed(s.n);
+        state.SetIterationTime(Step(s));
+        s.w.count(state);
+        s.w.boxes.answers.clear();
+        if (After == TAfter::OpensAgain) {
+            s.w.mixed = -1;
+        }
+        if (!s.fault.empty()) {
+            state.SkipWithError(s.fault.c_str());
+            break;
         }
     }
     Window::summarise(state);
-    state.SetLabel("goal: under 1 s");
+    state.SetLabel(Goal);
+}
+
+void MixedOpen(benchmark::State& state) {
+    mixedStep(state, "goal: under 1 s", TAfter::Keeps, [](TMixedStep& s) {
+        TStillWatch still(*s.w.main().statusBar());
+        TStallWatch stalls;
+        const double wall = s.w.open(s.w.mixedFile(s.n));
+        countLargest(s.state, "still_ms", still.LongestMs());
+        countLargest(s.state, "stall_ms", stalls.LongestMs());
+        s.w.mixed = s.n;
+        if (!s.w.mixedAsSaved(s.n)) {
+            s.fault = "the open did not bring every object";
+        }
+        return wall;
+    });
 }
 
 void MixedNew(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.mixed = -1;
-        w.atMixed(n);
-        // Rendering switched on by hand would have marked the project: it is not saved.
-        w.boxes.answers = {TModalResult::mrNo};
-        state.SetIterationTime(w.newProject());
-        w.count(state);
-        w.boxes.answers.clear();
-        if (w.project().NCabinets() + w.project().NCabArrays() + w.project().NMappingZones() != 0) {
-            state.SkipWithError("New left objects");
+    mixedStep(state, "goal: under 200 ms", TAfter::OpensAgain, [](TMixedStep& s) {
+        // Nothing to save: the project is as opened.
+        s.w.boxes.answers = {TModalResult::mrNo};
+        const double wall = s.w.newProject();
+        if (s.w.project().NCabinets() + s.w.project().NCabArrays() + s.w.project().NMappingZones() != 0) {
+            s.fault = "New left objects";
         }
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 200 ms");
+        return wall;
+    });
 }
 
 void MixedSelectAll(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
-        state.SetIterationTime(w.key(Qt::Key_A, Qt::ControlModifier));
-        w.count(state);
-        if (w.editor().Selection.Selected().Count() != Window::mixedObjects(n)) {
-            state.SkipWithError(
-                ("Ctrl+A selected " + std::to_string(w.editor().Selection.Selected().Count()) + " objects")
-                    .c_str());
+    mixedStep(state, "goal: under 100 ms", TAfter::Keeps, [](TMixedStep& s) {
+        const double wall = s.w.key(Qt::Key_A, Qt::ControlModifier);
+        if (s.w.editor().Selection.Selected().Count() != Window::mixedObjects(s.n)) {
+            s.fault =
+                "Ctrl+A selected " + std::to_string(s.w.editor().Selection.Selected().Count()) + " objects";
         }
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 100 ms");
+        return wall;
+    });
 }
 
 // Ctrl+A, the venue page shown, then a click on the first object of its list (the pitch): the selection
 // becomes that zone alone.
 void MixedVenuePick(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
-        w.selectAll();
-        w.showPage(TMainPage::VenueAndZonesTabItem);
-        QListWidget* list = w.main().ObjectPages()->ZonesListBox();
+    mixedStep(state, "goal: under 100 ms", TAfter::Keeps, [](TMixedStep& s) {
+        s.w.selectAll();
+        s.w.showPage(TMainPage::VenueAndZonesTabItem);
+        QListWidget* list = s.w.main().ObjectPages()->ZonesListBox();
         if (list->count() == 0 || !list->isVisible()) {
-            state.SkipWithError("the venue list shows nothing");
-            break;
+            s.fault = "the venue list shows nothing";
+            return 0.0;
         }
         const QPoint at = list->visualItemRect(list->item(0)).center();
-        state.SetIterationTime(w.timed([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); }));
-        w.count(state);
-        if (w.editor().Selection.Selected().Count() != 1) {
-            state.SkipWithError("the pick did not select the zone alone");
+        const double wall = s.w.timed([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); });
+        if (s.w.editor().Selection.Selected().Count() != 1) {
+            s.fault = "the pick did not select the zone alone";
         }
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 100 ms");
+        return wall;
+    });
 }
 
 void MixedDuplicateAll(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
-        w.openOffsets([&] { w.selectAll(); });
-        state.SetIterationTime(w.okOffsets());
-        w.count(state);
-        if (w.project().NCabinets() != 2 * n || w.project().NMappingZones() != 2 * kMixedZones ||
-            w.boxes.lowMemory != 0) {
-            state.SkipWithError("Ctrl+D did not copy everything, or passed the memory budget");
+    mixedStep(state, "goal: under 500 ms", TAfter::OpensAgain, [](TMixedStep& s) {
+        s.w.openOffsets([&] { s.w.selectAll(); });
+        const double wall = s.w.okOffsets();
+        if (s.w.project().NCabinets() != 2 * s.n || s.w.project().NMappingZones() != 2 * kMixedZones ||
+            s.w.boxes.lowMemory != 0) {
+            s.fault = "Ctrl+D did not copy everything, or passed the memory budget";
         }
-        w.removeSelection();
-        w.mixed = -1;
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 500 ms");
+        s.w.removeSelection();
+        return wall;
+    });
 }
 
 // Ctrl+D of 81 objects of every kind that holds cabinets or a map: 40 line arrays, 20 clusters, 20
@@ -1411,11 +1410,8 @@ void MixedDuplicateSome(benchmark::State& state) {
 // copies pass the memory budget, its message comes and the maps' resolution is decreased. The time is
 // from the message's OK until the window answers; total_ms from the offsets' OK.
 void MixedMemoryBudget(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
-        TAcousticProject& p = w.project();
+    mixedStep(state, "goal: under 1 s", TAfter::OpensAgain, [](TMixedStep& s) {
+        TAcousticProject& p = s.w.project();
         const double notComputed = static_cast<double>(MapBlocksNotInMemoryBytes(true)) / 1048576.0;
         const double free = notComputed + 1.5 * p.CalcMemoryInAllMaps(p.PhysicalSpace()->PixelToMeters());
         const TScopedMemoryFiguresSource tight([free](double& Installed, double& Available, double& Used) {
@@ -1424,44 +1420,38 @@ void MixedMemoryBudget(benchmark::State& state) {
             Used = Installed - Available;
             return true;
         });
-        w.openOffsets([&] { w.selectAll(); });
-        w.boxes.lowMemory = 0;
-        const double total = w.okOffsets();
-        if (w.boxes.lowMemory == 0) {
-            state.SkipWithError("the copies did not pass the memory budget");
-            break;
+        s.w.openOffsets([&] { s.w.selectAll(); });
+        s.w.boxes.lowMemory = 0;
+        const double total = s.w.okOffsets();
+        if (s.w.boxes.lowMemory == 0) {
+            s.fault = "the copies did not pass the memory budget";
+            return total;
         }
-        state.SetIterationTime(std::chrono::duration<double>(w.stepEnd - w.boxes.lowMemoryOk).count());
-        w.uiCpu = w.stepEndCpu - w.boxes.lowMemoryOkCpu;
-        w.uiWall = std::chrono::duration<double>(w.stepEnd - w.boxes.lowMemoryOk).count();
-        w.count(state);
-        countLargest(state, "total_ms", 1000 * total);
-        countLargest(state, "boxes", w.boxes.lowMemory);
-        if (p.NCabinets() != 2 * n || p.PhysicalSpace()->PixelToMeters() <= 0.5) {
-            state.SkipWithError("the copies were not made, or the resolution not decreased");
+        s.w.uiCpu = s.w.stepEndCpu - s.w.boxes.lowMemoryOkCpu;
+        s.w.uiWall = std::chrono::duration<double>(s.w.stepEnd - s.w.boxes.lowMemoryOk).count();
+        countLargest(s.state, "total_ms", 1000 * total);
+        countLargest(s.state, "boxes", s.w.boxes.lowMemory);
+        if (p.NCabinets() != 2 * s.n || p.PhysicalSpace()->PixelToMeters() <= 0.5) {
+            s.fault = "the copies were not made, or the resolution not decreased";
         }
-        w.removeSelection();
-        w.mixed = -1;
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 1 s");
+        s.w.removeSelection();
+        return s.w.uiWall;
+    });
 }
 
 // Ctrl+C, Ctrl+V and the click that places the copies of everything (the mouse moved over the view first,
 // as a hand does): the three together; copy_ms, paste_ms and place_ms each.
 void MixedCopyPaste(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
+    mixedStep(state, "goal: under 500 ms", TAfter::OpensAgain, [](TMixedStep& s) {
+        Window& w = s.w;
         w.selectAll();
         const double copy = w.key(Qt::Key_C, Qt::ControlModifier);
         const double copyCpu = w.uiCpu;
         const double paste = w.key(Qt::Key_V, Qt::ControlModifier);
         const double pasteCpu = w.uiCpu;
         if (!w.editor().State.IsPasting) {
-            state.SkipWithError("Ctrl+V did not start a paste");
-            break;
+            s.fault = "Ctrl+V did not start a paste";
+            return copy + paste;
         }
         const QPoint to = w.gl()->rect().center() + QPoint(60, 40);
         const double place = w.timed([&] {
@@ -1470,65 +1460,48 @@ void MixedCopyPaste(benchmark::State& state) {
             QCoreApplication::sendEvent(w.gl(), &move);
             QTest::mouseClick(w.gl(), Qt::LeftButton, Qt::NoModifier, to);
         });
-        state.SetIterationTime(copy + paste + place);
         w.uiWall = copy + paste + place;
         w.uiCpu += copyCpu + pasteCpu;
-        w.count(state);
-        countLargest(state, "copy_ms", 1000 * copy);
-        countLargest(state, "paste_ms", 1000 * paste);
-        countLargest(state, "place_ms", 1000 * place);
-        if (w.editor().State.IsPasting || w.project().NCabinets() != 2 * n) {
-            state.SkipWithError("the click did not place the copies");
+        countLargest(s.state, "copy_ms", 1000 * copy);
+        countLargest(s.state, "paste_ms", 1000 * paste);
+        countLargest(s.state, "place_ms", 1000 * place);
+        if (w.editor().State.IsPasting || w.project().NCabinets() != 2 * s.n) {
+            s.fault = "the click did not place the copies";
         }
         w.removeSelection();
-        w.mixed = -1;
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 500 ms");
+        return w.uiWall;
+    });
 }
 
 // Delete of the first half of every kind's objects, or (all) of everything, the question answered Yes.
 void MixedDelete(benchmark::State& state, bool all) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
+    mixedStep(state, "goal: under 300 ms", TAfter::OpensAgain, [all](TMixedStep& s) {
         if (all) {
-            w.selectAll();
+            s.w.selectAll();
         } else {
-            w.selectOfKinds([](const TObjectKind&, int I, int Count) { return I < Count / 2; });
+            s.w.selectOfKinds([](const TObjectKind&, int I, int Count) { return I < Count / 2; });
         }
-        w.boxes.answers = {TModalResult::mrYes, TModalResult::mrYes, TModalResult::mrYes};
-        state.SetIterationTime(w.key(Qt::Key_Delete));
-        w.count(state);
-        w.boxes.answers.clear();
-        if (w.project().NCabinets() != (all ? 0 : n - n / 2) || w.project().NCabArrays() != (all ? 0 : 36)) {
-            state.SkipWithError("Delete did not remove what was selected");
+        s.w.boxes.answers = {TModalResult::mrYes, TModalResult::mrYes, TModalResult::mrYes};
+        const double wall = s.w.key(Qt::Key_Delete);
+        if (s.w.project().NCabinets() != (all ? 0 : s.n - s.n / 2) ||
+            s.w.project().NCabArrays() != (all ? 0 : (kMixedArrays + kMixedSystems) / 2)) {
+            s.fault = "Delete did not remove what was selected";
         }
-        w.mixed = -1;
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 300 ms");
+        return wall;
+    });
 }
 
 // A sound system of 16 cabinets (an array of 12 and two sub clusters of 2) inserted.
 void MixedInsertSystem(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
+    mixedStep(state, "goal: under 150 ms", TAfter::OpensAgain, [](TMixedStep& s) {
         bool inserted = false;
-        state.SetIterationTime(
-            w.timed([&] { inserted = w.docs().Systems->OpenSoundSystemFile(w.stageFile().string()); }));
-        w.count(state);
-        if (!inserted || w.project().NCabArrays() != kMixedArrays + kMixedSystems + 1) {
-            state.SkipWithError("the sound system was not inserted");
+        const double wall =
+            s.w.timed([&] { inserted = s.w.docs().Systems->OpenSoundSystemFile(s.w.stageFile().string()); });
+        if (!inserted || s.w.project().NCabArrays() != kMixedArrays + kMixedSystems + 1) {
+            s.fault = "the sound system was not inserted";
         }
-        w.removeSelection();
-        w.mixed = -1;
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 150 ms");
+        return wall;
+    });
 }
 
 // Everything selected (Ctrl+A), then one of: Ctrl+K (a new layer holding it), the Edit menu's Lock, a
@@ -1537,161 +1510,118 @@ void MixedInsertSystem(benchmark::State& state) {
 enum TLayerStep : int { kNewLayer, kLock, kHide, kLayerChange };
 
 void MixedLayers(benchmark::State& state, TLayerStep step) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
+    mixedStep(state, "goal: under 150 ms", TAfter::OpensAgain, [step](TMixedStep& s) {
+        Window& w = s.w;
         w.selectAll();
         TLayers& layers = w.editor().Layers;
         const size_t before = layers.LayerList.size();
+        double wall = 0;
         bool done = false;
         switch (step) {
         case kNewLayer:
-            state.SetIterationTime(w.key(Qt::Key_K, Qt::ControlModifier));
+            wall = w.key(Qt::Key_K, Qt::ControlModifier);
             done = layers.LayerList.size() == before + 1;
             break;
         case kLock:
-            state.SetIterationTime(w.timed([&] { w.menuItem("LockSelAction").trigger(); }));
-            done = w.editor().Locking.Locked().Count() >= Window::mixedObjects(n) - kMixedPoints;
+            wall = w.timed([&] { w.menuItem("LockSelAction").trigger(); });
+            done = w.editor().Locking.Locked().Count() >= Window::mixedObjects(s.n) - kMixedPoints;
             break;
         case kHide: {
-            w.editor().Layers.CreateAndAssignLayerActionExecute();
+            layers.CreateAndAssignLayerActionExecute();
             Window::settle();
             QCheckBox* view = w.main().LayerListWidget()->TopFrame()->ViewCheckBox;
-            state.SetIterationTime(w.timed([&] { QTest::mouseClick(view, Qt::LeftButton); }));
+            wall = w.timed([&] { QTest::mouseClick(view, Qt::LeftButton); });
             done = !layers.SelectedLayer->Visible();
             break;
         }
         case kLayerChange: {
             QMenu* menu = w.main().findChild<QMenu*>(QStringLiteral("MoveToLayerMenuMain"));
             if (menu == nullptr || menu->actions().size() <= kLayerVenue) {
-                state.SkipWithError("no layer list in the Layers menu");
-                return;
+                s.fault = "no layer list in the Layers menu";
+                return 0.0;
             }
             QAction* venue = menu->actions()[kLayerVenue];
-            state.SetIterationTime(w.timed([&] { venue->trigger(); }));
+            wall = w.timed([&] { venue->trigger(); });
             done = w.project().Cabinets().front()->MyLayer() == layers.LayerList[kLayerVenue];
             break;
         }
         }
-        w.count(state);
         if (!done) {
-            state.SkipWithError("the layer command did not act on everything");
+            s.fault = "the layer command did not act on everything";
         }
-        w.mixed = -1;
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 150 ms");
+        return wall;
+    });
 }
 
 // The Project menu's Explode Cluster on the 32 clusters, the question answered Yes.
 void MixedExplode(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
-        w.selectOfKinds(
+    mixedStep(state, "goal: under 150 ms", TAfter::OpensAgain, [](TMixedStep& s) {
+        s.w.selectOfKinds(
             [](const TObjectKind& Kind, int, int) { return typeid(Kind) == typeid(TClusterKind); });
-        w.boxes.answers = {TModalResult::mrYes};
-        state.SetIterationTime(w.timed([&] { w.menuItem("ExplodeClusterAction").trigger(); }));
-        w.count(state);
-        w.boxes.answers.clear();
-        if (w.project().NClusters() != 0 ||
-            w.project().NCabinets() != n + 4 * kMixedSubClusters + 4 * kMixedSystems) {
-            state.SkipWithError("the clusters were not exploded");
+        s.w.boxes.answers = {TModalResult::mrYes};
+        const double wall = s.w.timed([&] { s.w.menuItem("ExplodeClusterAction").trigger(); });
+        if (s.w.project().NClusters() != 0 ||
+            s.w.project().NCabinets() != s.n + 4 * kMixedSubClusters + 4 * kMixedSystems) {
+            s.fault = "the clusters were not exploded";
         }
-        w.mixed = -1;
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 150 ms");
+        return wall;
+    });
 }
 
-// 32 line arrays, 64 loose cabinets and 32 columns selected, the first array's panel in front: its Add
-// one more cabinet clicked.
+// 32 line arrays, 64 loose cabinets and 32 columns selected, the panel in front (the selection's array in
+// edition): its "Add one more cabinet to the Array" clicked.
 void MixedAddCabinet(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
-        w.selectOfKinds([](const TObjectKind& Kind, int I, int) {
+    mixedStep(state, "goal: under 50 ms", TAfter::OpensAgain, [](TMixedStep& s) {
+        s.w.selectOfKinds([](const TObjectKind& Kind, int I, int) {
             const std::type_info& k = typeid(Kind);
             return (k == typeid(TLineArrayKind) && I < 32) || (k == typeid(TCabinetKind) && I < 64) ||
                    (k == typeid(TBeamSteeringKind) && I < 32);
         });
-        w.showPage(TMainPage::LineArrayTabItem);
-        // The panel in front: the selection's array in edition.
+        s.w.showPage(TMainPage::LineArrayTabItem);
         TCabArray* array = nullptr;
         TLineArrayConfigFr* panel = nullptr;
         for (int a = 0; a < 32 && panel == nullptr; ++a) {
-            array = w.project().CabArrays()[static_cast<size_t>(a)].get();
+            array = s.w.project().CabArrays()[static_cast<size_t>(a)].get();
             panel = PanelOf<TLineArrayConfigFr>(*array);
             panel = panel != nullptr && panel->EditArrayCabB->isVisible() ? panel : nullptr;
         }
         if (panel == nullptr) {
-            state.SkipWithError("the array's panel is not shown");
-            break;
+            s.fault = "the array's panel is not shown";
+            return 0.0;
         }
-        state.SetIterationTime(w.timed([&] { QTest::mouseClick(panel->EditArrayCabB, Qt::LeftButton); }));
-        w.count(state);
+        const double wall = s.w.timed([&] { QTest::mouseClick(panel->EditArrayCabB, Qt::LeftButton); });
         if (array->NCabinets() != kMixedArrayCabinets + 1) {
-            state.SkipWithError("no cabinet was added");
+            s.fault = "no cabinet was added";
         }
-        w.mixed = -1;
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 50 ms");
+        return wall;
+    });
 }
 
 // The process of 512 array cabinets ticked on the DSP page, and its Delete Process clicked, the question
 // answered Yes.
 void MixedDeleteProcess(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        w.atMixed(n);
-        w.showPage(TMainPage::DSPTabItem);
-        TGenericDSPProcess& mains = *w.project().DSPProcessList().front();
-        w.editor().Processes.SetProcessTicked(mains, true);
+    mixedStep(state, "goal: under 150 ms", TAfter::OpensAgain, [](TMixedStep& s) {
+        s.w.showPage(TMainPage::DSPTabItem);
+        s.w.editor().Processes.SetProcessTicked(*s.w.project().DSPProcessList().front(), true);
         Window::settle();
-        QToolButton& remove = w.commandButton("DeleteDSPProcessAction");
-        w.boxes.answers = {TModalResult::mrYes};
-        state.SetIterationTime(w.timed([&] { QTest::mouseClick(&remove, Qt::LeftButton); }));
-        w.count(state);
-        w.boxes.answers.clear();
-        if (w.project().DSPProcessList().size() != static_cast<size_t>(kMixedProcesses - 1)) {
-            state.SkipWithError("the process was not deleted");
+        QToolButton& remove = s.w.commandButton("DeleteDSPProcessAction");
+        s.w.boxes.answers = {TModalResult::mrYes};
+        const double wall = s.w.timed([&] { QTest::mouseClick(&remove, Qt::LeftButton); });
+        if (s.w.project().DSPProcessList().size() != static_cast<size_t>(kMixedProcesses - 1)) {
+            s.fault = "the process was not deleted";
         }
-        w.mixed = -1;
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: under 150 ms");
+        return wall;
+    });
 }
 
-// File > Save Report of the mixed stadium: still_ms is the longest stretch without the status line
-// painted, stall_ms without the event loop turning.
+// File > Save Report of the mixed stadium.
 void MixedReport(benchmark::State& state) {
-    Window& w = window();
-    const int n = static_cast<int>(state.range(0));
     RecordingFileDialog files;
     const TScopedFileDialogService dialogs(&files);
-    const fs::path pdf = w.root / "Mixed.pdf";
-    for (auto _ : state) {
-        w.atMixed(n);
-        fs::remove(pdf);
-        files.answers = {pdf.string()};
-        TStillWatch still(*w.main().statusBar());
-        TStallWatch stalls;
-        state.SetIterationTime(w.timed([&] { w.main().SaveReportActionExecute(); }));
-        w.count(state);
-        countLargest(state, "still_ms", still.LongestMs());
-        countLargest(state, "stall_ms", stalls.LongestMs());
-        if (!fs::exists(pdf)) {
-            state.SkipWithError("the report was not written");
-        }
-    }
-    Window::summarise(state);
-    state.SetLabel("goal: still_ms under 500");
+    mixedStep(state, "goal: still_ms under 500", TAfter::Keeps,
+              [&files](TMixedStep& s) { return saveReport(s.w, s.state, files, s.w.root / "Mixed.pdf"); });
 }
+
 // Each step of the mixed stadium at 300 and 1,024 loose cabinets, three times.
 void mixedSteps(benchmark::internal::Benchmark* Step) {
     Step->Arg(300)->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

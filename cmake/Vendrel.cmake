@@ -120,6 +120,170 @@ endfunction()
 set(VENDREL_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one translation unit")
 set(VENDREL_TEST_SHARDS 0 CACHE STRING "Processes each test program's tests are run in (0: one a test)")
 
+# The seconds each test took in the tree that runs it in shards, measured on 2 cores, one row a test:
+# "<program> <Suite.Name> <seconds>"; the AddressSanitizer tree's in tests/test_times.txt, the
+# ThreadSanitizer tree's in tests/test_times_tsan.txt. tools/test_times.py measures them from a ctest
+# run of the tree and rewrites its table (tools/test_times.py --run build-asan); rerun it after adding
+# or changing heavy tests. A test its table does not name still runs: in the shard that takes every
+# test no other shard names (vendrel_test_shards).
+if(SANITIZE MATCHES "thread")
+    set(VENDREL_TEST_TIMES ${PROJECT_SOURCE_DIR}/tests/test_times_tsan.txt)
+else()
+    set(VENDREL_TEST_TIMES ${PROJECT_SOURCE_DIR}/tests/test_times.txt)
+endif()
+if(VENDREL_TEST_SHARDS GREATER 0 OR SANITIZE MATCHES "thread")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VENDREL_TEST_TIMES})
+endif()
+
+# vendrel_measured_tests(<program> <out>): the program's tests in the table, longest first, each
+# "<1000000000 + milliseconds> <Suite.Name>" (of one width, so that they sort as numbers).
+function(vendrel_measured_tests exe out)
+    set(measured "")
+    if(EXISTS ${VENDREL_TEST_TIMES})
+        file(STRINGS ${VENDREL_TEST_TIMES} rows REGEX "^${exe} ")
+        foreach(row IN LISTS rows)
+            if(NOT row MATCHES "^[^ ]+ ([^ ]+) ([0-9]+)\\.([0-9][0-9][0-9])$")
+                message(FATAL_ERROR "${VENDREL_TEST_TIMES}: not '<program> <test> <seconds.000>': ${row}")
+            endif()
+            math(EXPR key "1000000000 + ${CMAKE_MATCH_2} * 1000 + 1${CMAKE_MATCH_3} - 1000")
+            list(APPEND measured "${key} ${CMAKE_MATCH_1}")
+        endforeach()
+    endif()
+    list(SORT measured ORDER DESCENDING)
+    set(${out} "${measured}" PARENT_SCOPE)
+endfunction()
+
+# vendrel_deal_tests(<shards> <measured>): deals the measured tests (vendrel_measured_tests, longest
+# first) into at most <shards> shards, each test to the shard that has the fewest seconds so far.
+# Sets in the caller: shards (how many got a test, 0 for none), shard_<i>_tests (the names),
+# shard_<i>_seconds (their sum, rounded up), and rest: the shard with the fewest seconds, which takes
+# the tests the table does not name as well.
+function(vendrel_deal_tests count measured)
+    list(LENGTH measured tests)
+    if(tests LESS count)
+        set(count ${tests})
+    endif()
+    set(shards ${count} PARENT_SCOPE)
+    if(count EQUAL 0)
+        return()
+    endif()
+    math(EXPR last "${count} - 1")
+    foreach(shard RANGE ${last})
+        set(ms_${shard} 0)
+        set(tests_${shard} "")
+    endforeach()
+    foreach(item IN LISTS measured)
+        string(REGEX MATCH "^([0-9]+) (.*)$" item "${item}")
+        math(EXPR ms "${CMAKE_MATCH_1} - 1000000000")
+        set(least 0)
+        foreach(shard RANGE ${last})
+            if(ms_${shard} LESS ms_${least})
+                set(least ${shard})
+            endif()
+        endforeach()
+        math(EXPR ms_${least} "${ms_${least}} + ${ms}")
+        list(APPEND tests_${least} "${CMAKE_MATCH_2}")
+    endforeach()
+    set(rest 0)
+    foreach(shard RANGE ${last})
+        if(ms_${shard} LESS ms_${rest})
+            set(rest ${shard})
+        endif()
+        math(EXPR seconds "(${ms_${shard}} + 999) / 1000")
+        set(shard_${shard}_seconds ${seconds} PARENT_SCOPE)
+        set(shard_${shard}_tests "${tests_${shard}}" PARENT_SCOPE)
+    endforeach()
+    set(rest ${rest} PARENT_SCOPE)
+endfunction()
+
+# vendrel_measured_seconds(<program> <out> [<suite>]): the seconds the table gives the program's
+# tests (those of the suites whose names start with <suite>, where given), rounded up; 0 for none.
+function(vendrel_measured_seconds exe out)
+    vendrel_measured_tests(${exe} measured)
+    set(ms 0)
+    foreach(item IN LISTS measured)
+        if(item MATCHES "^([0-9]+) ${ARGN}")
+            math(EXPR ms "${ms} + ${CMAKE_MATCH_1} - 1000000000")
+        endif()
+    endforeach()
+    math(EXPR seconds "(${ms} + 999) / 1000")
+    set(${out} ${seconds} PARENT_SCOPE)
+endfunction()
+
+# vendrel_test_shards(<name> <program> <count> [EXCLUDE <suites...>] [LABELS <labels...>]
+#                     [ENV <VAR=value...>] [UNMEASURED_COST <n>])
+# The ctest entries <name>_shard0 .. <name>_shard<count - 1>, a process each, that run the program's
+# tests but those of the EXCLUDE suites (suites whose names start so), every test in exactly one:
+# a tree whose processes start slowly, as under a sanitizer, starts a few of them instead of one a
+# test. Each runs the tests the table of measured times deals it (vendrel_deal_tests), and the one
+# with the fewest seconds also every test no other shard names, a new one too. A program the table
+# does not know runs in GoogleTest's own shards, every <count>th test in one, each of
+# UNMEASURED_COST (default 10). ctest starts the entries of the highest COST, here their seconds,
+# first.
+function(vendrel_test_shards name exe count)
+    cmake_parse_arguments(ARG "" "UNMEASURED_COST" "EXCLUDE;LABELS;ENV" ${ARGN})
+    set(props "")
+    if(ARG_LABELS)
+        set(props LABELS "${ARG_LABELS}")
+    endif()
+    vendrel_measured_tests(${exe} measured)
+    set(excluded "")
+    if(ARG_EXCLUDE)
+        list(JOIN ARG_EXCLUDE "|" regex)
+        list(FILTER measured EXCLUDE REGEX "^[0-9]+ (${regex})")
+        list(TRANSFORM ARG_EXCLUDE APPEND "*" OUTPUT_VARIABLE excluded)
+    endif()
+    vendrel_deal_tests(${count} "${measured}")
+    # The flag files of an earlier configure's shards would only mislead a reader.
+    file(GLOB stale ${CMAKE_CURRENT_BINARY_DIR}/shards/${name}_shard*.flags)
+    if(stale)
+        file(REMOVE ${stale})
+    endif()
+    if(shards EQUAL 0)
+        set(cost 10)
+        if(ARG_UNMEASURED_COST)
+            set(cost ${ARG_UNMEASURED_COST})
+        endif()
+        set(shard_filter "")
+        if(excluded)
+            list(JOIN excluded ":" excluded)
+            set(shard_filter GTEST_FILTER=-${excluded})
+        endif()
+        math(EXPR last "${count} - 1")
+        foreach(shard RANGE ${last})
+            set(shard_env ${ARG_ENV} GTEST_TOTAL_SHARDS=${count} GTEST_SHARD_INDEX=${shard} ${shard_filter})
+            add_test(NAME ${name}_shard${shard} COMMAND ${exe})
+            set_tests_properties(${name}_shard${shard} PROPERTIES ${props} COST ${cost}
+                ENVIRONMENT "${shard_env}")
+        endforeach()
+        return()
+    endif()
+    # The filters name hundreds of tests, more than an environment variable should carry: each
+    # shard reads its own from a file (GoogleTest's flag file, one flag a line).
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+        if(shard EQUAL rest)
+            # Every test but those the other shards name and the excluded suites.
+            set(names "")
+            foreach(other RANGE ${last})
+                if(NOT other EQUAL rest)
+                    list(APPEND names ${shard_${other}_tests})
+                endif()
+            endforeach()
+            list(APPEND names ${excluded})
+            list(JOIN names ":" names)
+            set(filter "*-${names}")
+        else()
+            list(JOIN shard_${shard}_tests ":" filter)
+        endif()
+        set(flags ${CMAKE_CURRENT_BINARY_DIR}/shards/${name}_shard${shard}.flags)
+        file(CONFIGURE OUTPUT ${flags} CONTENT "--gtest_filter=${filter}\n" @ONLY)
+        add_test(NAME ${name}_shard${shard} COMMAND ${exe} --gtest_flagfile=${flags})
+        set_tests_properties(${name}_shard${shard} PROPERTIES ${props} COST ${shard_${shard}_seconds}
+            ENVIRONMENT "${ARG_ENV}")
+    endforeach()
+endfunction()
+
 # The tests of windows and widgets run with glibc's heap checks, so that a write into a freed block
 # (Qt's own code writing into a widget freed under its handler) ends the test instead of passing by
 # luck: freed and new blocks are filled with a pattern (MALLOC_PERTURB_), and the checking allocator
@@ -251,39 +415,33 @@ function(vendrel_test folder)
     if(ARG_QT OR "needs_x11" IN_LIST ARG_LABELS OR "${ARG_ENV}" MATCHES "QT_QPA_PLATFORM")
         list(APPEND env ${VENDREL_HEAP_CHECK_ENV})
     endif()
-    # In shards, each a process running every Nth test of the program (GoogleTest's own sharding, so no
-    # test is left out): a tree whose processes start slowly, as under AddressSanitizer, starts a few
-    # of them instead of one a test.
+    # In shards (vendrel_test_shards): a few processes a program instead of one a test.
     if(VENDREL_TEST_SHARDS GREATER 0)
-        # The longest shards first (ctest starts higher costs first): a window test costs about ten
-        # others.
-        list(LENGTH sources cost)
-        if("needs_x11" IN_LIST ARG_LABELS)
-            math(EXPR cost "${cost} * 10")
-        endif()
-        math(EXPR last "${VENDREL_TEST_SHARDS} - 1")
-        set(shard_filter "")
+        set(screen_suites "")
         if(ARG_SCREEN_SUITES)
-            set(others "")
             foreach(entry IN LISTS VENDREL_SCREEN_SUITES)
                 string(REPLACE "=" ";" pair "${entry}")
                 list(GET pair 0 suite)
                 list(GET pair 1 size)
-                list(APPEND others "${suite}*")
-                # A few tests of one file: the cost of a file's window tests.
+                list(APPEND screen_suites ${suite})
+                # Its measured seconds, or those of a few window tests where the table has none.
+                vendrel_measured_seconds(${exe} cost ${suite})
+                if(cost EQUAL 0)
+                    set(cost 10)
+                endif()
                 set(screen_env ${env} GTEST_FILTER=${suite}* VENDREL_XVFB_SCREEN=${size})
                 add_test(NAME ${exe}_${suite} COMMAND ${exe})
-                set_tests_properties(${exe}_${suite} PROPERTIES ${props} COST 10 ENVIRONMENT "${screen_env}")
+                set_tests_properties(${exe}_${suite} PROPERTIES ${props} COST ${cost} ENVIRONMENT "${screen_env}")
             endforeach()
-            list(JOIN others ":" others)
-            set(shard_filter GTEST_FILTER=-${others})
         endif()
-        foreach(shard RANGE ${last})
-            set(shard_env ${env} GTEST_TOTAL_SHARDS=${VENDREL_TEST_SHARDS} GTEST_SHARD_INDEX=${shard}
-                ${shard_filter})
-            add_test(NAME ${exe}_shard${shard} COMMAND ${exe})
-            set_tests_properties(${exe}_shard${shard} PROPERTIES ${props} COST ${cost} ENVIRONMENT "${shard_env}")
-        endforeach()
+        # A shard of a program the table does not know: about ten seconds a window test file, one
+        # another.
+        list(LENGTH sources cost)
+        if("needs_x11" IN_LIST ARG_LABELS)
+            math(EXPR cost "${cost} * 10")
+        endif()
+        vendrel_test_shards(${exe} ${exe} ${VENDREL_TEST_SHARDS} EXCLUDE ${screen_suites} LABELS ${ARG_LABELS}
+            ENV ${env} UNMEASURED_COST ${cost})
         return()
     endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})

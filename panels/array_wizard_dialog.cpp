@@ -469,6 +469,9 @@ void TArrayWizardDialog::Refresh() {
     // The box shows the count the wizard holds, 0 too when the frame leaves no cabinet.
     quantity_->setMinimum(wizard_.QuantityMinimum());
     quantity_->setValue(wizard_.QuantityBox());
+    // A count set by + or - or a model chosen: words about a count typed before go where they named
+    // another.
+    FieldShowsAnew(quantity_);
 
     const auto& items = wizard_.ModelList();
     bool same = list_->count() == static_cast<int>(items.size());

@@ -7,6 +7,7 @@
 #include "platform/qt/field_commit.h"
 #include "platform/qt/field_notes.h"
 #include "platform/qt/gl_view.h"
+#include "platform/qt/typed_field.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -165,6 +166,9 @@ void TMechanicalForm::connectControls() {
     connect(cableCheck_, &QCheckBox::clicked, this,
             [this](bool Checked) { dialog_.CableCheckBoxClick(Checked); });
     connect(cableWeight_, &QLineEdit::editingFinished, this, [this] { commitCableWeight(); });
+    // Esc closes the window without the weight typed: the box shows the array's again first, so the
+    // close commits nothing.
+    GiveBackOnEscape(cableWeight_, [this] { return QString::fromStdString(dialog_.CableWeightText); });
     connect(camX_, &QScrollBar::valueChanged, this, [this](int V) {
         if (!refreshing_) {
             dialog_.SetCameraOffsetX(V / kPanStepsPerMetre);
@@ -191,14 +195,18 @@ bool TMechanicalForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == cableWeight_ && Event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(Event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            const TFieldCommit commit;
-            if (commit.Runs()) {
-                // The box shows the stepped weight before the commit, whose warnings take the focus.
-                const std::string text = dialog_.CableWeightStepped(cableWeight_->text().toStdString(),
-                                                                    key == Qt::Key_Up ? 0.1 : -0.1);
-                cableWeight_->setText(QString::fromStdString(text));
-                dialog_.CableWeightExit(text);
+            {
+                const TFieldCommit commit;
+                if (commit.Runs()) {
+                    // The box shows the stepped weight before the commit, whose warnings take the focus.
+                    const std::string text = dialog_.CableWeightStepped(cableWeight_->text().toStdString(),
+                                                                        key == Qt::Key_Up ? 0.1 : -0.1);
+                    cableWeight_->setText(QString::fromStdString(text));
+                    dialog_.CableWeightExit(text);
+                }
             }
+            // Words said about a weight typed before go where they named another weight than the step's.
+            FieldShowsAnew(cableWeight_);
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -326,6 +334,7 @@ void TMechanicalForm::ShowModalOn(TCabArray& Array) {
     // widest weight it takes whole, however narrow the splitter or the screen leaves the view's side.
     KeepFieldWidthFor(*cableWeight_, QString::fromStdString(dialog_.CableWeightLimitText()));
     cableWeight_->setText(QString::fromStdString(dialog_.CableWeightText));
+    FieldShowsAnew(cableWeight_);
     Refresh();
     exec();
     dialog_.FormClose();
@@ -344,7 +353,7 @@ void TMechanicalForm::showEvent(QShowEvent* Event) {
 void TMechanicalForm::done(int Result) {
     // The window is closing (the title bar's close, Escape): no warning comes up over it any more. A
     // pending edit of the cable box still goes to the array, while the window is up, before the box
-    // loses the focus to the hiding.
+    // loses the focus to the hiding (not after Esc, which gave the box the array's weight back).
     dialog_.FormClosing();
     if (cableWeight_->hasFocus()) {
         commitCableWeight();

@@ -411,9 +411,14 @@ void TObjectPanel::ShowField(QLineEdit* Edit) {
     b->Edited = false;
     b->Written = false;
     b->WrittenOffset = 0.0;
-    const QSignalBlocker block(Edit);
-    fitToLimits(*Edit, b->Field, host_.Units().LengthUnits, host_.FormatSettings());
-    Edit->setText(QStr(ShownText(b->Field, host_.Units().LengthUnits, host_.FormatSettings())));
+    {
+        const QSignalBlocker block(Edit);
+        fitToLimits(*Edit, b->Field, host_.Units().LengthUnits, host_.FormatSettings());
+        Edit->setText(QStr(ShownText(b->Field, host_.Units().LengthUnits, host_.FormatSettings())));
+    }
+    // Filled anew (a move of the object, another control): the words the field said about a number
+    // typed before go, where they named another value.
+    FieldShowsAnew(Edit);
 }
 
 double TObjectPanel::stepOf(const Binding& B) const {
@@ -666,6 +671,13 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
     // cursor does not.
     auto* key = static_cast<QKeyEvent*>(Event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (key->key() == Qt::Key_Escape) {
+        // Esc gives a field being typed in back what its object holds: nothing typed is taken, not by
+        // the key nor by leaving the field afterwards. The key goes on to the window (it ends a paste,
+        // an insertion, a render; it closes a window that closes with it).
+        giveBack(Watched);
+        return QFrame::eventFilter(Watched, Event);
+    }
     if (TextBinding* t = textBindingOf(Watched)) {
         if (enter && t->Field.GivesUpFocusOnReturn) {
             const QPointer<QLineEdit> edit = t->Edit;
@@ -714,6 +726,32 @@ bool TObjectPanel::eventFilter(QObject* Watched, QEvent* Event) {
     return QFrame::eventFilter(Watched, Event);
 }
 
+void TObjectPanel::giveBack(const QObject* Edit) {
+    if (TextBinding* t = textBindingOf(Edit); t != nullptr && t->Edited) {
+        t->Edited = false;
+        if (t->Field.Get && ShowsObject()) {
+            const QSignalBlocker block(t->Edit);
+            t->Edit->setText(QStr(t->Field.Get()));
+        }
+        return;
+    }
+    Binding* b = bindingOf(Edit);
+    if (b == nullptr || !b->Edited) {
+        return;
+    }
+    if (!b->Written) {
+        ShowField(b->Edit);
+        return;
+    }
+    // A text the editor wrote shows the value in its own quantity: given back in it.
+    b->Edited = false;
+    if (b->Field.Get && ShowsObject()) {
+        const QSignalBlocker block(b->Edit);
+        b->Edit->setText(QStr(ShownText(OffsetField(b->Field, b->WrittenOffset), host_.Units().LengthUnits,
+                                        host_.FormatSettings())));
+    }
+}
+
 bool TObjectPanel::IsPlainLeftPress(const QEvent* Event) {
     if (Event->type() != QEvent::MouseButtonPress) {
         return false;
@@ -751,8 +789,11 @@ void TObjectPanel::ShowFieldText(const std::string& Field, const std::string& Te
             b.Edited = false;
             b.Written = true;
             b.WrittenOffset = Offset;
-            const QSignalBlocker block(b.Edit);
-            b.Edit->setText(QStr(Text));
+            {
+                const QSignalBlocker block(b.Edit);
+                b.Edit->setText(QStr(Text));
+            }
+            FieldShowsAnew(b.Edit);
             return;
         }
     }

@@ -16,7 +16,8 @@
 //   to the number shown and commit at once; a text that is no number is refused as leaving the field
 //   refuses it (the field shows the value it keeps and says why), and nothing is stepped. Enter
 //   commits a numeric field and takes the keyboard focus from it (and from a text field that asks for
-//   it), so the next key reaches the window, not the field. A user's change of a numeric field's text
+//   it), so the next key reaches the window, not the field. Esc gives a field typed into back what its
+//   object holds, commits nothing, and goes on to the window. A user's change of a numeric field's text
 //   puts the Render button into its needs-calculation state.
 // - Filling reads only: ShowFields shows every declared field from the object's getters.
 // - A position or the turns are one field per scene axis on shared conventions (TAxisConventions): the
@@ -261,6 +262,8 @@ private:
     void exitField(Binding& B);
     void runExit(Binding& B, const std::string& Text);
     void exitText(TextBinding& B);
+    // The field Edit, typed into and not yet committed, shows what its object holds again (Esc).
+    void giveBack(const QObject* Edit);
     // A text field as wide as the text it shows, at least: a long name reads whole once it is shown or
     // handed on (while the user types, the field scrolls as usual); a shorter one gives the width back,
     // down to the field's own minimum.

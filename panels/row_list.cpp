@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 namespace vendrel {
 
@@ -68,6 +69,49 @@ QBoxLayout* boxHolding(QLayout* Layout, const QWidget* W) {
     for (int i = 0; i < Layout->count(); ++i) {
         if (QBoxLayout* inner = boxHolding(Layout->itemAt(i)->layout(), W)) {
             return inner;
+        }
+    }
+    return nullptr;
+}
+
+// The controls under Root that take the keyboard (in Root's window), in the order they stand: as its
+// layouts place them (a row's parts, each left to right, a part broken onto the next line after the
+// one above), then those no layout places, in the order they were made.
+std::vector<QPointer<QWidget>> keyControls(const QWidget& Root) {
+    std::vector<QPointer<QWidget>> keys;
+    std::unordered_set<const QWidget*> seen;
+    const QWidget* window = Root.window();
+    const auto add = [&](QWidget* W) {
+        if (seen.insert(W).second && W->focusPolicy() != Qt::NoFocus && W->window() == window) {
+            keys.emplace_back(W);
+        }
+    };
+    std::function<void(const QLayout*)> walk = [&](const QLayout* Layout) {
+        for (int i = 0; Layout != nullptr && i < Layout->count(); ++i) {
+            QLayoutItem* item = Layout->itemAt(i);
+            if (QWidget* w = item->widget()) {
+                add(w);
+                walk(w->layout());
+                // (A control's own parts: a spin box's text.)
+                for (QWidget* part : w->findChildren<QWidget*>()) {
+                    add(part);
+                }
+            } else {
+                walk(item->layout());
+            }
+        }
+    };
+    walk(Root.layout());
+    for (QWidget* w : Root.findChildren<QWidget*>()) {
+        add(w);
+    }
+    return keys;
+}
+
+QWidget* lastOf(const std::vector<QPointer<QWidget>>& Keys) {
+    for (auto it = Keys.rbegin(); it != Keys.rend(); ++it) {
+        if (*it != nullptr) {
+            return *it;
         }
     }
     return nullptr;
@@ -337,6 +381,7 @@ void TRowList::AddRow(QWidget* Row, std::vector<QWidget*> Columns) {
     showNew(Row);
     entries_.push_back({Row, std::move(Columns), {}});
     Row->installEventFilter(this);
+    orderKeys(Row);
 }
 
 void TRowList::AddLazyRow(QWidget* Row, std::function<std::vector<QWidget*>()> Make) {
@@ -397,6 +442,7 @@ void TRowList::make(Entry& E) {
     if (Entry* made = entryOf(row)) {
         made->Columns = std::move(columns);
     }
+    orderKeys(row);
     titles_->Request();
 }
 
@@ -718,6 +764,7 @@ void TRowList::RemoveRow(QWidget* Row) {
         }
     }
     forgetShared(Row);
+    keys_.erase(Row);
     std::erase(toShow_, Row);
     holdLayout();
     layout_->removeWidget(Row);
@@ -730,6 +777,7 @@ void TRowList::RemoveRow(QWidget* Row) {
 
 void TRowList::SortRows(const std::vector<QWidget*>& Order) {
     int at = 0;
+    bool moved = false;
     for (QWidget* row : Order) {
         // A row already in its place stays: rows kept in order are walked once, not searched.
         if (const QLayoutItem* item = layout_->itemAt(at); item != nullptr && item->widget() == row) {
@@ -742,6 +790,55 @@ void TRowList::SortRows(const std::vector<QWidget*>& Order) {
         holdLayout();
         layout_->removeWidget(row);
         layout_->insertWidget(at++, row);
+        moved = true;
+    }
+    if (moved) {
+        orderAllKeys();
+    }
+}
+
+QWidget* TRowList::keysBefore(int Place) const {
+    for (int i = Place - 1; i >= 0; --i) {
+        const QWidget* row = layout_->itemAt(i)->widget();
+        if (const auto it = keys_.find(row); it != keys_.end()) {
+            if (QWidget* last = lastOf(it->second)) {
+                return last;
+            }
+        }
+    }
+    return lastOf(keyControls(*header_));
+}
+
+void TRowList::orderKeys(QWidget* Row, int Place) {
+    std::vector<QPointer<QWidget>>& keys = keys_[Row] = keyControls(*Row);
+    if (keys.empty()) {
+        return;
+    }
+    // A new control joins the window's Tab order at its end, wherever its row stands: the row's
+    // controls follow those of the rows before it (or the list's place, for the first row).
+    QWidget* before = keysBefore(Place >= 0 ? Place : layout_->indexOf(Row));
+    QWidget* anchor = before != nullptr ? before : rows_;
+    const Qt::FocusPolicy anchorPolicy = anchor->focusPolicy();
+    // (The order is set after a control that takes the keyboard: the rows' widget, which takes none,
+    // takes it for this call only.)
+    if (anchorPolicy == Qt::NoFocus) {
+        anchor->setFocusPolicy(Qt::TabFocus);
+    }
+    QWidget* previous = anchor;
+    for (const QPointer<QWidget>& key : keys) {
+        if (key != nullptr) {
+            QWidget::setTabOrder(previous, key);
+            previous = key;
+        }
+    }
+    anchor->setFocusPolicy(anchorPolicy);
+}
+
+void TRowList::orderAllKeys() {
+    for (int i = 0; i < layout_->count(); ++i) {
+        if (QWidget* row = layout_->itemAt(i)->widget(); row != nullptr && keys_.contains(row)) {
+            orderKeys(row, i);
+        }
     }
 }
 

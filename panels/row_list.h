@@ -10,10 +10,12 @@
 // a row's controls are made when it first stands in or next to the shown list's window (two rows above
 // and below it, so that Tab from the window's edge reaches the next row), or when it is scrolled to;
 // until then it is an empty row of the height the rows made take. A list of a few rows makes them all
-// at once. Rows shown by the hundred to a shown list show together once control is back in the event
-// loop (a list of a few rows shows them at once). Lists that can grow to thousands of rows of one
-// shape (a cluster's cabinets) use TRowWindow (row_window.h), which makes widgets only for the rows in
-// its window.
+// at once. Whenever they are made, the rows' controls take the keyboard's order of the rows' places:
+// Tab goes from a row's last control to the next row's first, whatever order the rows were made or
+// sorted in (a control joins the window's order where it is made, at its end). Rows shown by the hundred to a
+// shown list show together once control is back in the event loop (a list of a few rows shows them at once).
+// Lists that can grow to thousands of rows of one shape (a cluster's cabinets) use TRowWindow (row_window.h),
+// which makes widgets only for the rows in its window.
 
 #include <QPointer>
 #include <QWidget>
@@ -190,6 +192,14 @@ private:
     void makeRowsNearWindow();
     // Rows not made yet take the height of the rows made.
     void fitUnmadeRows();
+    // The row's controls take their place in the window's Tab order: after the last control of the
+    // rows made before it in the list, or of the header. Place: its place in the layout, when known.
+    void orderKeys(QWidget* Row, int Place = -1);
+    // Every row made takes its place in the Tab order again (the rows were sorted).
+    void orderAllKeys();
+    // The last control that takes the keyboard of the rows made before the row at Place of the
+    // layout, or of the header; null when there is none.
+    QWidget* keysBefore(int Place) const;
 
     QWidget* header_ = nullptr;
     std::unique_ptr<TColumnTitles> titles_;
@@ -200,6 +210,8 @@ private:
     // The shared parts by their row, and the columns by name.
     std::unordered_map<QWidget*, std::vector<SharedPart>> shared_;
     std::map<QString, SharedColumn> columns_;
+    // The controls of each row made that the keyboard reaches, in the order they were made.
+    std::unordered_map<const QWidget*, std::vector<QPointer<QWidget>>> keys_;
     bool sharing_ = false;                  // a sharing is requested
     bool held_ = false;                     // the rows' layout waits for the event loop
     std::vector<QPointer<QWidget>> toShow_; // rows shown once the layout is released

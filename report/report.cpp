@@ -3,6 +3,7 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <filesystem>
 
@@ -512,22 +513,45 @@ std::vector<std::string> TReport::LinesWithin(const std::string& Text, float Roo
                            [this](const std::string& Line) { return FWriter.MeasureText(Line).Width(); });
 }
 
-void TReport::WriteCoordinates(const std::string& Label, const TPoint3D& Point, float LabelIndent) {
-    const std::string texts[] = {"X: " + Len("0.00", Point.X), "Y: " + Len("0.00", Point.Z),
-                                 "Z: " + Len("0.00", -Point.Y)};
+void TReport::WriteCoordinates(const std::vector<std::pair<std::string, TPoint3D>>& Lines,
+                               float LabelIndent) {
     constexpr float kGap = 10.0f;
-    FWriter.DrawText(Label, {FLabelX + LabelIndent, FWriteY});
-    // Each text 10 after the one before; one that would pass the right margin starts the next line.
-    float x = FValueX;
-    for (const std::string& text : texts) {
-        if (x > FValueX && x + FWriter.MeasureText(text).Width() > FPageRight) {
-            FWriteY += FLastRect.Height();
-            x = FValueX;
+    // The least room between a label and the first coordinate moved towards it.
+    constexpr float kAfterLabel = 5.0f;
+    const auto textsOf = [this](const TPoint3D& Point) {
+        return std::array<std::string, 3>{"X: " + Len("0.00", Point.X), "Y: " + Len("0.00", Point.Z),
+                                          "Z: " + Len("0.00", -Point.Y)};
+    };
+    // The value column leaves the three too little room before the margin (in metres too): they keep
+    // to one line where the room after the labels holds them, the widest ending at the margin.
+    float widest = 0.0f;
+    float labels = 0.0f;
+    for (const auto& [label, point] : Lines) {
+        float line = -kGap;
+        for (const std::string& text : textsOf(point)) {
+            line += FWriter.MeasureText(text).Width() + kGap;
         }
-        FLastRect = FWriter.DrawText(text, {x, FWriteY});
-        x = FLastRect.Right + kGap;
+        widest = std::max(widest, line);
+        labels = std::max(labels, FLabelX + LabelIndent + FWriter.MeasureText(label).Width());
     }
-    FWriteY += FLastRect.Height();
+    float start = FValueX;
+    if (start + widest > FPageRight && FPageRight - widest >= labels + kAfterLabel) {
+        start = FPageRight - widest;
+    }
+    for (const auto& [label, point] : Lines) {
+        FWriter.DrawText(label, {FLabelX + LabelIndent, FWriteY});
+        // Each text 10 after the one before; one that would pass the right margin starts the next line.
+        float x = start;
+        for (const std::string& text : textsOf(point)) {
+            if (x > start && x + FWriter.MeasureText(text).Width() > FPageRight) {
+                FWriteY += FLastRect.Height();
+                x = start;
+            }
+            FLastRect = FWriter.DrawText(text, {x, FWriteY});
+            x = FLastRect.Right + kGap;
+        }
+        FWriteY += FLastRect.Height();
+    }
 }
 
 } // namespace vendrel

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/bitmap.h"
@@ -200,9 +201,12 @@ private:
     TReportRect DrawToMargin(const std::string& Text, float X);
     // The lines of Text within Room in the writer's font (TextLinesWithin).
     std::vector<std::string> LinesWithin(const std::string& Text, float Room);
-    // "X: ", "Y: " and "Z: " with a point's coordinates, side by side from ValueX after the label; a
-    // text that would pass the right margin starts a new line at ValueX.
-    void WriteCoordinates(const std::string& Label, const TPoint3D& Point, float LabelIndent);
+    // Lines of a label and "X: ", "Y: " and "Z: " with a point's coordinates, side by side from ValueX
+    // after the label. Where the three pass the right margin from ValueX but fit on the line after
+    // each label, every line's three start as far left as keeps the widest within the margin, under
+    // each other; where they fit nowhere, a text that would pass the margin starts a new line at
+    // ValueX.
+    void WriteCoordinates(const std::vector<std::pair<std::string, TPoint3D>>& Lines, float LabelIndent);
     // The writer's font, kept as the one in force.
     void setFont(const TReportFont& Font);
 

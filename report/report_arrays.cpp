@@ -162,15 +162,11 @@ void TReport::WriteArrayMechanicsColumn(const TCabArray& Array) {
         FLastRect = FWriter.DrawText(Text, {FLabelX + Indent, FWriteY});
         FWriteY += FLastRect.Height();
     };
-    const auto coordinates = [this](const char* Label, const TPoint3D& p) {
-        WriteCoordinates(Label, p, 15.0f);
-    };
     const auto degrees = [this](double v) { return Fmt("0.00", v) + " degrees"; };
 
     heading("CLUSTER MAIN DATA", nullptr);
     SetBodyStyle();
-    coordinates("Position:", Array.Position());
-    coordinates("Center of Gravity:", m.GravityCenter);
+    WriteCoordinates({{"Position:", Array.Position()}, {"Center of Gravity:", m.GravityCenter}}, 15.0f);
     line("Top Origin:", Len("0.00", m.ElevationOrigin));
     line("Rotation:", degrees(WrapDegrees180(-Array.RotationAngle().Y)));
     line("Tilt:", degrees(Array.Tilt()));

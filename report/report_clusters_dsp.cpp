@@ -43,7 +43,7 @@ void TReport::WriteClusters() {
         SetBodyStyle();
 
         WriteLine("Model:", model != nullptr ? model->ModelName() : std::string(), 15.0f);
-        WriteCoordinates("Position:", cluster->Position(), 15.0f);
+        WriteCoordinates({{"Position:", cluster->Position()}}, 15.0f);
         const TPoint3D& r = cluster->RotationAngle();
         WriteLine("Rotation Y:", Fmt("0.00", WrapDegrees180(-r.Z)) + " degrees", 15.0f);
         WriteLine("Rotation Z:", Fmt("0.00", WrapDegrees180(-r.Y)) + " degrees", 15.0f);

@@ -5,7 +5,6 @@
 #include "acoustics/project.h"
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
-#include "editor/base/object_panels.h"
 #include "editor/base/units.h"
 #include "editor/library/library_picker.h"
 #include "editor/objects/adding.h"
@@ -323,8 +322,8 @@ std::optional<TPoint3D> TOrnamentKind::DropPlace(const TQzControl3D& Obj) const 
     if (holder == nullptr) {
         return std::nullopt;
     }
-    // An ornament's position passes through its panel with two decimals: the model keeps what the
-    // fields show after the drag.
+    // A dropped ornament's position passes through two decimals in the unit shown: the model keeps the
+    // place to the centimetre (or hundredth of a foot).
     return PositionShownAndReadBack(holder->Position(), svc_.State.Units.LengthUnits, "0.00");
 }
 
@@ -333,17 +332,10 @@ void TOrnamentKind::WriteBack(TQzControl3D& Obj) {
     if (!place) {
         return;
     }
-    const std::string pattern = "0.00";
-    const double u = svc_.State.Units.LengthUnits;
     Obj.SetPosition(*place);
+    // Its fields show that place as they show any ornament's, in their own decimals: a copy's read as its
+    // source's, and all three alike after a commit of one of them.
     svc_.Objects.RefreshPanel(Obj);
-    if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
-        const TFormatSettings& fs = svc_.State.FormatSettings;
-        const TPoint3D p = Obj.Position();
-        panel->ShowFieldText("PosX", FormatFloatPattern(pattern, p.X * u, fs));
-        panel->ShowFieldText("PosY", FormatFloatPattern(pattern, -p.Y * u, fs));
-        panel->ShowFieldText("PosZ", FormatFloatPattern(pattern, p.Z * u, fs));
-    }
 }
 
 void TOrnamentKind::MoveBy(TQzControl3D& Obj, const TPoint3D& D) {

@@ -21,6 +21,7 @@
 namespace vendrel {
 
 class TCabinet;
+class TObject;
 class TQzControl3D;
 class TQzLayer;
 class TTextureCopies;

@@ -32,6 +32,14 @@ namespace vendrel {
 
 namespace {
 
+// The whole number a field took from its text; none when it refused it.
+std::optional<int32_t> wholeTaken(const TTypedNumber& Read) {
+    if (Read.Taking == TNumberTaking::Refused) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(Read.Value);
+}
+
 constexpr const char* kOptions = "Options";
 constexpr TAlphaColor kLightRed = 0xFFFF6060;
 constexpr TAlphaColor kGreen = 0xFF7FFF00;
@@ -337,36 +345,32 @@ void TPreferences::HumidityBoxExit() {
     const std::string typedText = HumidityBox.Text();
     const std::string before = std::to_string(m.RelHumid());
     // The medium holds 1 .. 100 %.
-    const std::optional<int32_t> typed = readWhole(HumidityBox, 1, 100);
+    const TTypedNumber read = readWhole(HumidityBox, 1, 100);
+    const std::optional<int32_t> typed = wholeTaken(read);
     if (typed && *typed != m.RelHumid()) {
         m.SetRelHumid(*typed);
         recalculateForEnvironment();
     }
     // What the medium kept.
-    showKept(HumidityBox, typedText, typed, before, std::to_string(m.RelHumid()));
+    showKept(HumidityBox, typedText, read, before, std::to_string(m.RelHumid()));
 }
 
-void TPreferences::showKept(TUIText& Field, const std::string& Typed, std::optional<int32_t> Taken,
+void TPreferences::showKept(TUIText& Field, const std::string& Typed, const TTypedNumber& Read,
                             const std::string& Before, const std::string& Kept) const {
     Field.SetText(Kept);
-    // The medium keeps another value than the field took (a limit in metres, a temperature the objects
-    // refuse): the words name the value kept.
-    if (Taken && std::to_string(*Taken) != Kept) {
-        Field.Note(HeldReason(Typed, Kept, Kept == Before));
-    }
+    // Said once the field shows what the words name. The medium keeps another value than the field took
+    // (a limit in metres, a temperature the objects refuse): the words name the value kept.
+    const std::optional<int32_t> taken = wholeTaken(Read);
+    Field.Note(taken && std::to_string(*taken) != Kept ? HeldReason(Typed, Kept, Kept == Before)
+                                                       : Read.Reason);
 }
 
-std::optional<int32_t> TPreferences::readWhole(const TUIText& Field, int32_t Min, int32_t Max) const {
+TTypedNumber TPreferences::readWhole(const TUIText& Field, int32_t Min, int32_t Max) const {
     TNumberField field;
     field.Kind = TNumberKind::Whole;
     field.Min = Min;
     field.Max = Max;
-    const TTypedNumber typed = ReadTypedNumber(Field.Text(), field, ed_.State.FormatSettings);
-    Field.Note(typed.Reason);
-    if (typed.Taking == TNumberTaking::Refused) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(typed.Value);
+    return ReadTypedNumber(Field.Text(), field, ed_.State.FormatSettings);
 }
 
 double TPreferences::temperatureShown() const {
@@ -395,7 +399,8 @@ void TPreferences::TempBoxExit() {
     TPhysicalSpace& m = ed_.PhysicalSpace;
     const std::string typedText = TempBox.Text();
     const std::string before = std::to_string(RoundHalfEven<int32_t>(temperatureShown()));
-    const std::optional<int32_t> typed = readWhole(TempBox, kTempBoxMin, kTempBoxMax);
+    const TTypedNumber read = readWhole(TempBox, kTempBoxMin, kTempBoxMax);
+    const std::optional<int32_t> typed = wholeTaken(read);
     if (typed && *typed != RoundHalfEven<int32_t>(temperatureShown()) && objectsFitTemperature(*typed)) {
         if (IsMetric()) {
             m.SetTempCelsius(*typed);
@@ -408,7 +413,7 @@ void TPreferences::TempBoxExit() {
         }
         recalculateForEnvironment();
     }
-    showKept(TempBox, typedText, typed, before, std::to_string(RoundHalfEven<int32_t>(temperatureShown())));
+    showKept(TempBox, typedText, read, before, std::to_string(RoundHalfEven<int32_t>(temperatureShown())));
 }
 
 std::string TPreferences::displayLength(int32_t Metres) const {
@@ -422,8 +427,8 @@ void TPreferences::gridLimitExit(TUIText& Field, int32_t Current, int32_t MaxMet
     const double units = ed_.State.Units.LengthUnits > 0 ? ed_.State.Units.LengthUnits : 1.0;
     const auto shown = [units](int32_t Metres) { return RoundHalfEven<int32_t>(Metres * units); };
     const std::string typedText = Field.Text();
-    const std::optional<int32_t> typed =
-        readWhole(Field, shown(TPhysicalSpace::kVenueMinMetres), shown(MaxMetres));
+    const TTypedNumber read = readWhole(Field, shown(TPhysicalSpace::kVenueMinMetres), shown(MaxMetres));
+    const std::optional<int32_t> typed = wholeTaken(read);
     if (typed) {
         const int32_t n =
             std::clamp(RoundHalfEven<int32_t>(*typed / units), TPhysicalSpace::kVenueMinMetres, MaxMetres);
@@ -432,7 +437,7 @@ void TPreferences::gridLimitExit(TUIText& Field, int32_t Current, int32_t MaxMet
         }
     }
     // The dimension as the medium kept it, in the units shown.
-    showKept(Field, typedText, typed, displayLength(Current), displayLength(Kept()));
+    showKept(Field, typedText, read, displayLength(Current), displayLength(Kept()));
 }
 
 void TPreferences::MaxLengthEditExit() {

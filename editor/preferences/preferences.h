@@ -14,6 +14,7 @@
 #include "editor/base/view_connection.h"
 #include "editor/base/window_view.h"
 #include "platform/core/bitmap.h"
+#include "platform/core/typed_number.h"
 
 #include <cstdint>
 #include <functional>
@@ -272,12 +273,13 @@ private:
     // Apply sets a new one.
     void gridLimitExit(TUIText& Field, int32_t Current, int32_t MaxMetres,
                        const std::function<void(int32_t)>& Apply, const std::function<int32_t()>& Kept);
-    // The whole number typed into Field, limited to Min..Max; nothing when it is no number. The field
-    // says why it refused or limited the text.
-    std::optional<int32_t> readWhole(const TUIText& Field, int32_t Min, int32_t Max) const;
-    // The field shows Kept, what the medium holds after a text typed (Typed, read as Taken; none: refused)
-    // was entered; Before is what it showed before.
-    void showKept(TUIText& Field, const std::string& Typed, std::optional<int32_t> Taken,
+    // The whole number typed into Field, limited to Min..Max (refused when it is no number), and the
+    // reason of a refusal or a limit.
+    TTypedNumber readWhole(const TUIText& Field, int32_t Min, int32_t Max) const;
+    // The field shows Kept, what the medium holds after a text typed (Typed, read as Read) was entered,
+    // and then says why it refused or limited the text, or that the medium keeps another value than it
+    // took; Before is what it showed before.
+    void showKept(TUIText& Field, const std::string& Typed, const TTypedNumber& Read,
                   const std::string& Before, const std::string& Kept) const;
     std::string displayLength(int32_t Metres) const;
     double temperatureShown() const;

@@ -4,6 +4,7 @@
 #include "platform/core/typed_number.h"
 #include "platform/qt/field_commit.h"
 #include "platform/qt/field_notes.h"
+#include "platform/qt/typed_field.h"
 #include "platform/qt/whole_spin_box.h"
 
 #include <QFont>
@@ -311,6 +312,9 @@ TPictureReferenceWindow::TPictureReferenceWindow(QWidget* Parent) : QDialog(Pare
         }
     });
     connect(ABLengthNB, &QLineEdit::editingFinished, this, [this] { lengthExit(); });
+    GiveBackOnEscape(ABLengthNB, [this] {
+        return ref_ != nullptr ? QString::fromStdString(ref_->ABLengthText) : ABLengthNB->text();
+    });
     connect(OkButton, &QPushButton::clicked, this, [this] {
         lengthExit();
         accept();
@@ -341,6 +345,10 @@ void TPictureReferenceWindow::showEvent(QShowEvent* Event) {
     ToleranceNB->setValue(ref_->Tolerance);
     ToleranceNB->blockSignals(false);
     ABLengthNB->setText(QString::fromStdString(ref_->ABLengthText));
+    // Shown for another picture: words said about numbers typed for an earlier one go where they named
+    // other values.
+    FieldShowsAnew(ToleranceNB);
+    FieldShowsAnew(ABLengthNB);
     LengthUnitLabel->setText(QString::fromStdString(ref_->LengthUnitText));
     ref_->FormActivate(Image1->width(), Image1->height());
     mirror();

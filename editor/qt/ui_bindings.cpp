@@ -3,6 +3,7 @@
 #include "platform/qt/decimal_spin_box.h"
 #include "platform/qt/field_commit.h"
 #include "platform/qt/field_notes.h"
+#include "platform/qt/typed_field.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -169,11 +170,15 @@ void BindRange(TDecimalSpinBox* Widget, TUIRange& Range, int Decimals) {
         if (!w) {
             return;
         }
-        const QSignalBlocker block(w);
-        w->setRange(Range.Min(), Range.Max());
-        w->setSingleStep(Range.Step());
-        w->setValue(Range.Value());
-        w->setEnabled(Range.Enabled());
+        {
+            const QSignalBlocker block(w);
+            w->setRange(Range.Min(), Range.Max());
+            w->setSingleStep(Range.Step());
+            w->setValue(Range.Value());
+            w->setEnabled(Range.Enabled());
+        }
+        // Another control, a key or the view set the value: words the box said about an earlier one go.
+        FieldShowsAnew(w);
     };
     Range.OnMirror();
     QObject::connect(Widget, &QDoubleSpinBox::valueChanged, Widget,
@@ -205,8 +210,11 @@ void BindText(QLineEdit* Widget, TUIText& Text, std::function<void()> OnEdited) 
     QPointer<QLineEdit> w(Widget);
     Text.OnMirror = [w, &Text] {
         if (w) {
-            const QSignalBlocker block(w);
-            w->setText(qs(Text.Text()));
+            {
+                const QSignalBlocker block(w);
+                w->setText(qs(Text.Text()));
+            }
+            FieldShowsAnew(w);
         }
     };
     Text.OnMirror();
@@ -215,6 +223,7 @@ void BindText(QLineEdit* Widget, TUIText& Text, std::function<void()> OnEdited) 
             SayAboutField(w, Words);
         }
     };
+    GiveBackOnEscape(Widget, [&Text] { return qs(Text.Text()); });
     QObject::connect(Widget, &QLineEdit::editingFinished, Widget, [w, &Text, OnEdited] {
         const TFieldCommit commit;
         if (!commit.Runs() || !w || w->text().toStdString() == Text.Text()) {

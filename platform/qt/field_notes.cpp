@@ -2,20 +2,34 @@
 
 #include "platform/core/typed_number.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vendrel {
 
 namespace {
+
+// The text a field shows: its number with a spin box's unit.
+QString shownText(const QWidget* Field) {
+    if (const auto* box = qobject_cast<const QAbstractSpinBox*>(Field)) {
+        return box->text();
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(Field)) {
+        return edit->text();
+    }
+    return {};
+}
 
 // A note laid over a window; it goes when the window is hidden, so a window shown again shows its
 // controls, not words said while it was open before. It goes too when the control it stands under is
@@ -31,6 +45,7 @@ public:
     ~TNoteLabel() override { QObject::disconnect(freed_); }
 
     void StandUnder(QWidget* Holder) {
+        spoken_ = shownText(Holder);
         // Laid now: a focus change under way (a field left by Tab or Enter says why as it goes) leaves it.
         fresh_ = true;
         QTimer::singleShot(0, this, [this] { fresh_ = false; });
@@ -46,6 +61,12 @@ public:
             Holder->installEventFilter(this);
         }
         freed_ = connect(Holder, &QObject::destroyed, this, &QWidget::hide);
+    }
+    // Holder shows Shown now: where the note speaks of another value, it goes.
+    void HolderShows(const QWidget* Holder, const QString& Shown) {
+        if (isVisible() && Holder == holder_ && Shown != spoken_) {
+            hide();
+        }
     }
 
 protected:
@@ -73,6 +94,7 @@ private:
     }
 
     QPointer<QWidget> holder_;
+    QString spoken_; // what the holder showed as the note was laid
     QMetaObject::Connection freed_;
     bool fresh_ = false;
 };
@@ -126,6 +148,8 @@ void TFieldNotes::Tell(QWidget* Field, const std::string& Words) const {
     if (say_) {
         say_(words);
         said_ = words;
+        speaker_ = Field;
+        spoken_ = shownText(Field);
     }
     // A note laid over a closed window would stand there when it shows again.
     if (Field->window() != keeper_->window() && Field->window()->isVisible()) {
@@ -158,9 +182,33 @@ void TFieldNotes::Withdraw() const {
         say_({});
     }
     said_.clear();
+    speaker_.clear();
+}
+
+void TFieldNotes::Shows(const QWidget* Field, const QString& Shown) const {
+    if (!said_.empty() && speaker_ == Field && Shown != spoken_) {
+        Withdraw();
+    }
 }
 
 namespace {
+
+// The last few fields that said words: a refill of any other field (the rows of a stadium, field by
+// field) looks no further.
+std::vector<QPointer<QWidget>>& speakers() {
+    static std::vector<QPointer<QWidget>> fields;
+    return fields;
+}
+
+void spoke(QWidget* Field) {
+    std::vector<QPointer<QWidget>>& fields = speakers();
+    std::erase_if(fields, [Field](const QPointer<QWidget>& f) { return f.isNull() || f == Field; });
+    constexpr size_t kKept = 8;
+    if (fields.size() >= kKept) {
+        fields.erase(fields.begin());
+    }
+    fields.emplace_back(Field);
+}
 
 // The keeper of Field's notes, if one keeps them.
 const TFieldNotes* notesOf(QWidget* Field) {
@@ -189,11 +237,28 @@ void SayAboutField(QWidget* Field, const std::string& Words) {
         }
         return;
     }
+    spoke(Field);
     if (const TFieldNotes* notes = notesOf(Field)) {
         notes->Tell(Field, Words);
         return;
     }
     LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
+}
+
+void FieldShowsAnew(QWidget* Field) {
+    std::vector<QPointer<QWidget>>& fields = speakers();
+    const auto spoken = std::find(fields.begin(), fields.end(), Field);
+    if (Field == nullptr || spoken == fields.end() || QCoreApplication::closingDown()) {
+        return;
+    }
+    const QString shown = shownText(Field);
+    if (auto* note = dynamic_cast<TNoteLabel*>(Field->window()->findChild<QLabel*>(
+            QString::fromLatin1(kFieldNoteName), Qt::FindDirectChildrenOnly))) {
+        note->HolderShows(Field, shown);
+    }
+    if (const TFieldNotes* notes = notesOf(Field)) {
+        notes->Shows(Field, shown);
+    }
 }
 
 } // namespace vendrel

@@ -34,6 +34,8 @@ public:
     void Tell(QWidget* Field, const std::string& Words) const;
     // A text taken as typed: the last note goes where it still stands.
     void Withdraw() const;
+    // Field shows Shown now: the words it said go where they named another value than it shows.
+    void Shows(const QWidget* Field, const QString& Shown) const;
     // The words last told and not withdrawn since (empty when none stand).
     const std::string& Standing() const { return said_; }
 
@@ -49,6 +51,9 @@ private:
     TShown shown_;
     mutable std::string said_;
     mutable QPointer<QWidget> away_;
+    // The field that said the words standing, and what it showed as it said them.
+    mutable QPointer<const QWidget> speaker_;
+    mutable QString spoken_;
 };
 
 // The name of the note laid over a window that is not the keeper's.
@@ -57,5 +62,11 @@ inline constexpr const char* kFieldNoteName = "FieldNote";
 // A field says Words about the number typed into it; with no words (a number taken as typed) the note
 // its window showed about an earlier one goes.
 void SayAboutField(QWidget* Field, const std::string& Words);
+
+// Field shows a value that no text typed into it gave (a step by its keys, the wheel or its arrows, a fill
+// after another control or a move of its object changed it): words it said about a number typed before
+// go, from the keeper's place and from over its window, where they named another value than it shows
+// now. A field speaks once it shows the value its words name: what it shows then is what they name.
+void FieldShowsAnew(QWidget* Field);
 
 } // namespace vendrel

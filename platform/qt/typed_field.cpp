@@ -3,11 +3,14 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <utility>
 
 namespace vendrel {
 
@@ -38,6 +41,36 @@ void TakeTypedText() {
         QApplication::focusWidget() == window) {
         field->setFocus(Qt::OtherFocusReason);
     }
+}
+
+namespace {
+
+class TEscapeGivesBack : public QObject {
+public:
+    TEscapeGivesBack(QLineEdit* Field, std::function<QString()> Held)
+        : QObject(Field), field_(Field), held_(std::move(Held)) {
+        Field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        // isModified: typed into since the program last set the text.
+        if (Watched == field_ && Event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape && field_->isModified()) {
+            field_->setText(held_());
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* field_;
+    std::function<QString()> held_;
+};
+
+} // namespace
+
+void GiveBackOnEscape(QLineEdit* Field, std::function<QString()> Held) {
+    new TEscapeGivesBack(Field, std::move(Held));
 }
 
 } // namespace vendrel

@@ -1,7 +1,8 @@
 #pragma once
 // What the program's spin boxes share in reading a typed number: the one reading of typed numbers
 // (platform/core/typed_number.h) on the text between the box's prefix and suffix, and the words said
-// when the text typed is entered (Enter, the box left, a step) and refused, limited or rounded.
+// when the text typed is entered (Enter, the box left, a step) and refused, limited or rounded. Esc
+// leaves the text typed unread.
 
 #include "platform/core/typed_number.h"
 #include "platform/qt/edit_helpers.h"
@@ -28,6 +29,10 @@ public:
         // never taken half-way, and a text refused when entered leaves the value it had before.
         this->setKeyboardTracking(false);
         QObject::connect(this->lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
+        // A value taken by any way (a step by the keys, the wheel or the arrows, another control that
+        // sets it): words the box said about a number typed before go where they named another value. A
+        // value set under a signal blocker is told by whoever set it.
+        QObject::connect(this, &TBox::valueChanged, this, [this] { FieldShowsAnew(this); });
     }
 
     void stepBy(int Steps) override {
@@ -51,6 +56,12 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* Event) override {
+        if (Event->key() == Qt::Key_Escape && typed_) {
+            // The text typed goes unread: the box shows its value again, and the key goes on (it closes a
+            // dialog, ends what the window has under way).
+            typed_ = false;
+            this->setValue(this->value());
+        }
         const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
         const std::optional<TEntered> words = enter ? entered() : std::nullopt;
         // A key that stands in no number is not typed, and the box says so.

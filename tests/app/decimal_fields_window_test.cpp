@@ -794,10 +794,10 @@ TEST_P(RoundedFieldsWindow, ADecimalBeyondTheFieldsOwnIsRoundedAndSaid) {
                 EXPECT_EQ(noteOver(field->window()), words);
             }
         }
-        // A number that fits is taken as typed: the words go.
+        // A number that fits is taken as typed: the words go, the status line shows the selection again.
         enter(f.Reach(), inLocale(f.Before));
         EXPECT_NEAR(f.Held(), f.Before.toDouble(), 1e-5);
-        EXPECT_EQ(status(), "");
+        EXPECT_EQ(status(), "1 Objects Selected, 1 Zones");
     }
 
     // Saved and opened again, the project's fields show what it holds.
@@ -862,6 +862,9 @@ TEST_P(DecimalFieldsWindow, ARefusalsWordsGoOnceANumberIsTaken) {
     TGenericDSPProcess& process = *project().DSPProcessList()[0];
     const auto status = [this] { return main()->StatusLabel()->text().toStdString(); };
     const std::string refused = "Not changed: \"80.5,3\" is not a number.";
+    // Where the status line stands when no words stand: the selection (the zone).
+    const std::string selected = "1 Objects Selected, 1 Zones";
+    ASSERT_EQ(status(), selected);
 
     showPage(TMainPage::DSPTabItem);
     QWidget* gain = process.GraphicalInterface().ViewAs<TDSPFr>()->GainNB;
@@ -869,7 +872,7 @@ TEST_P(DecimalFieldsWindow, ARefusalsWordsGoOnceANumberIsTaken) {
     EXPECT_EQ(status(), refused);
     enter(gain, QStringLiteral("2,5"));
     EXPECT_EQ(process.Gain()->dB(), 2.5);
-    EXPECT_EQ(status(), "");
+    EXPECT_EQ(status(), selected);
 
     QTest::mouseClick(process.GraphicalInterface().ViewAs<TDSPFr>()->NProcessLabel, Qt::LeftButton);
     auto* processEditor = named<TDSPProcessForm>(main(), "DSPProcessForm");
@@ -881,7 +884,7 @@ TEST_P(DecimalFieldsWindow, ARefusalsWordsGoOnceANumberIsTaken) {
     // One thousand five hundred hertz as the locale groups thousands.
     enter(frequency, QStringLiteral("1") + QLocale().groupSeparator() + QStringLiteral("500"));
     EXPECT_EQ(process.PEQS()->Peqs[3]->Frequency(), 1500);
-    EXPECT_EQ(status(), "");
+    EXPECT_EQ(status(), selected);
     EXPECT_EQ(noteOver(processEditor), "");
 
     // Words said after the refusal are not the refusal's: they stay.
@@ -906,7 +909,7 @@ TEST_P(DecimalFieldsWindow, ARefusalsWordsGoOnceANumberIsTaken) {
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(offsets->isVisible());
     EXPECT_NEAR(zone.XYZBegin().X - x, 2.5, 1e-3);
-    EXPECT_EQ(status(), "");
+    EXPECT_EQ(status(), selected);
     stop();
 }
 

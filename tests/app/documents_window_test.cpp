@@ -1483,6 +1483,9 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     TAcousticProject& p = *main()->AcousticProject();
     ASSERT_TRUE(docs().LoadProjectFile(writeUnlockedHall().string())); // every source can be selected
     command("SelectAllAction")->trigger();
+    // The status line as it shows the selection, where it stands when no words stand.
+    const std::string selected = main()->StatusLabel()->text().toStdString();
+    ASSERT_EQ(selected.rfind("8 Objects Selected", 0), 0u) << selected;
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(qRgb(200, 30, 40));
     ASSERT_TRUE(picture.save(QString::fromStdString((root / "stage.png").string())));
@@ -1553,29 +1556,28 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
     });
     command("SaveSoundSystemAction")->trigger();
     EXPECT_EQ(refused, (std::vector<std::string>{"shown", "1", "Not changed: \"abc\" is not a number."}));
-    // Cancelled, the dialog takes its words along: they spoke of a field no longer on the screen.
-    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
+    // Cancelled, the dialog takes its words along: they spoke of a field no longer on the screen. The
+    // status line shows the selection again.
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), selected);
     EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_EQ(fs::last_write_time(file), written);
-    // A version with decimals is taken as the whole number nearest to it, shown and said, and the dialog
-    // stays for the user to see it; cancelled, it saves nothing and takes the words along.
+    // A version with decimals is taken as the whole number nearest to it, shown and said, and the system
+    // is saved with it at once: the words stand while its file is asked for (cancelled here: nothing is
+    // written).
     boxes.answers = {TModalResult::mrNo};
     std::vector<std::string> rounded;
     whenShownModally<TQZInputQueryForm>([&rounded, this](TQZInputQueryForm& w) {
         w.Edit3->selectAll();
         QTest::keyClicks(w.Edit3, QStringLiteral("3,5"));
         QTest::mouseClick(w.Button1, Qt::LeftButton);
-        const auto* note = w.findChild<QLabel*>(QStringLiteral("FieldNote"));
         rounded = {w.isVisible() ? "shown" : "closed", w.Edit3->text().toStdString(),
-                   note != nullptr && note->isVisible() ? note->text().toStdString() : "",
                    main()->StatusLabel()->text().toStdString()};
-        QTest::mouseClick(w.Button2, Qt::LeftButton);
     });
     command("SaveSoundSystemAction")->trigger();
     const std::string roundedWords = "\"3,5\" has more decimals than the field keeps: 4 was taken.";
-    EXPECT_EQ(rounded, (std::vector<std::string>{"shown", "4", roundedWords, roundedWords}));
-    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
-    EXPECT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_EQ(rounded, (std::vector<std::string>{"closed", "4", roundedWords}));
+    ASSERT_EQ(dialogs.requests.size(), 3u);
+    EXPECT_EQ(dialogs.requests[2].FileName, "NewSystem.system");
     EXPECT_EQ(fs::last_write_time(file), written);
     // A version taken after a refused one: the dialog closes with it and the words go from the status line.
     whenShownModally<TQZInputQueryForm>([](TQZInputQueryForm& w) {
@@ -1589,7 +1591,7 @@ TEST_F(DocumentsWindow, ASoundSystemSavedThroughItsDialogsReopensInANewProject) 
         main()->findChild<TQZInputQueryForm*>()->Ask(QStringLiteral("Set Sound System Info"), TSystemInfo{});
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(taken->Version, "4");
-    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), selected);
 
     // Into a new project: every object selected in the active layer, the processes appended.
     boxes.answers = {TModalResult::mrNo}; // do not save the hall

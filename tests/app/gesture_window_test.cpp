@@ -1147,7 +1147,7 @@ TEST_F(GestureWindow, ACopysPanelShowsWhereTheCopyIsDrawnWhileItIsPlaced) {
         }
         return texts;
     };
-    // A field's number (an ornament's drop shows two decimals where a fill shows three).
+    // A field's number, in either separator.
     const auto number = [](const std::string& Text) {
         return QString::fromStdString(Text).replace(',', '.').toDouble();
     };

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabBar>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -42,6 +44,7 @@
 #include "editor/qt/viewport_panel.h"
 #include "editor/views/editor_scene.h"
 #include "platform/core/camera.h"
+#include "platform/core/edit_helpers.h"
 #include "platform/core/file_dialog.h"
 #include "platform/core/node3d.h"
 #include "platform/core/shapes3d.h"
@@ -81,6 +84,35 @@ std::vector<std::string> ReportWindowPicturesOf(const std::string& list, int wid
         }
     }
     return found;
+}
+
+// A word of the report as `pdftotext -bbox` reads it, with its page (from 1).
+struct ReportWord {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+    int page;
+};
+
+std::vector<ReportWord> ReportWordsOf(const fs::path& File) {
+    std::vector<ReportWord> words;
+    std::istringstream in(CommandOutput("pdftotext -bbox '" + File.string() + "' -"));
+    const std::regex word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*)</word>)re");
+    // pdftotext writes its figures with a point: read them so in every locale the program runs in.
+    const auto number = [](const std::string& s) {
+        double v = 0.0;
+        std::from_chars(s.data(), s.data() + s.size(), v);
+        return v;
+    };
+    int page = 0;
+    for (std::string line; std::getline(in, line);) {
+        page += line.find("<page ") != std::string::npos ? 1 : 0;
+        std::smatch m;
+        if (std::regex_search(line, m, word)) {
+            words.push_back({m[5], number(m[1]), number(m[2]), number(m[3]), number(m[4]), page});
+        }
+    }
+    return words;
 }
 
 // The program with the sample library, the every-kind project open in the side view.
@@ -867,31 +899,8 @@ TEST_F(ReportWindow, ALongNameInATableCellPrintsReadableOverFurtherLinesOfItsRow
     const fs::path file = root / "Names report.pdf";
     ASSERT_TRUE(fs::exists(file));
 
-    struct Word {
-        std::string text;
-        double xMin, yMin, xMax, yMax;
-        int page;
-    };
-    std::vector<Word> words;
-    {
-        std::istringstream in(CommandOutput("pdftotext -bbox '" + file.string() + "' -"));
-        const std::regex word(
-            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*)</word>)re");
-        // pdftotext writes its figures with a point: read them so in every locale the program runs in.
-        const auto number = [](const std::string& s) {
-            double v = 0.0;
-            std::from_chars(s.data(), s.data() + s.size(), v);
-            return v;
-        };
-        int page = 0;
-        for (std::string line; std::getline(in, line);) {
-            page += line.find("<page ") != std::string::npos ? 1 : 0;
-            std::smatch m;
-            if (std::regex_search(line, m, word)) {
-                words.push_back({m[5], number(m[1]), number(m[2]), number(m[3]), number(m[4]), page});
-            }
-        }
-    }
+    using Word = ReportWord;
+    const std::vector<Word> words = ReportWordsOf(file);
     ASSERT_FALSE(words.empty());
     // A word's box is as high as its font's line: 6 points of the report's fonts make 6.5 or more.
     const auto readable = [](const Word& w) { return w.yMax - w.yMin >= 6.5; };
@@ -927,6 +936,96 @@ TEST_F(ReportWindow, ALongNameInATableCellPrintsReadableOverFurtherLinesOfItsRow
         }
     }
 }
+
+// The coordinates of a cluster's and an array's place keep to one line after their label wherever the
+// room after the label holds them, in metres and in feet, in every notation: "X: 80,00 m  Y: 0,00 m
+// Z: 5,30 m", within the page's margin.
+class ReportPositions : public ReportWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ReportWindow::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override {
+        ReportWindow::TearDown();
+        QLocale::setDefault(QLocale::system());
+    }
+    // The words on the line of each word Label of the report, after it.
+    static std::vector<std::string> linesAfter(const std::vector<ReportWord>& Words,
+                                               const std::string& Label) {
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < Words.size(); ++i) {
+            if (Words[i].text != Label) {
+                continue;
+            }
+            std::string line;
+            for (const ReportWord& w : Words) {
+                if (w.page == Words[i].page && std::abs(w.yMin - Words[i].yMin) < 1.0 &&
+                    w.xMin > Words[i].xMax) {
+                    line += (line.empty() ? "" : " ") + w.text;
+                }
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_P(ReportPositions, TheCoordinatesOfAClusterAndAnArrayKeepToOneLine) {
+    // An array and a cluster: no other kind's pages.
+    rProjectFile r = testing::EveryKind();
+    r.Cabinets.clear();
+    r.Beams.clear();
+    r.MappingZones.clear();
+    r.Ornaments.clear();
+    r.Measures.clear();
+    rPRJStaticDataFile& s = r.GlobalStaticData;
+    s.NCabsInProject = 3 + 2;
+    s.NCabinets = s.NBeams = s.NMappingZones = s.NOrnaments = s.NMics = 0;
+    r.Clusters[0].Position = {80, -5.3f, 0};
+    const fs::path hall = root / "Positions.V3DPrj";
+    SaveProjectRecord(hall, r);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(hall.string()));
+    const TFormatSettings& fs = main()->Editor()->State.FormatSettings;
+    for (const bool feet : {false, true}) {
+        SCOPED_TRACE(feet ? "feet" : "metres");
+        if (feet) {
+            ASSERT_NO_FATAL_FAILURE(chooseLengthUnit(true));
+        }
+        const std::string unit = feet ? " ft" : " m";
+        const double k = feet ? 3.2808398950131235 : 1.0;
+        const auto len = [&](double Metres) { return FormatFloatPattern("0.00", Metres * k, fs) + unit; };
+        const std::string name = feet ? "Feet" : "Metres";
+        dialogs.answers = {(root / name).string()};
+        clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+        const std::vector<ReportWord> words = ReportWordsOf(root / (name + ".pdf"));
+        ASSERT_FALSE(words.empty());
+        const std::vector<std::string> positions = linesAfter(words, "Position:");
+        const std::string cluster = "X: " + len(80) + " Y: " + len(0) + " Z: " + len(5.3);
+        EXPECT_TRUE(std::find(positions.begin(), positions.end(), cluster) != positions.end())
+            << "the cluster's \"" << cluster << "\" not on one line";
+        if (!feet) {
+            const std::string array = "X: " + len(-6) + " Y: " + len(2) + " Z: " + len(9);
+            EXPECT_TRUE(std::find(positions.begin(), positions.end(), array) != positions.end())
+                << "the array's \"" << array << "\" not on one line";
+            const std::vector<std::string> gravity = linesAfter(words, "Gravity:");
+            ASSERT_EQ(gravity.size(), 1u);
+            EXPECT_EQ(std::count(gravity[0].begin(), gravity[0].end(), ':'), 3) << gravity[0];
+        }
+        for (const ReportWord& w : words) {
+            if (w.yMax <= 800) {
+                EXPECT_LE(w.xMax, 545.5) << w.text << " on page " << w.page;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ReportPositions, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param);
+                         });
 
 } // namespace
 } // namespace vendrel

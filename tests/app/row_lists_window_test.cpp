@@ -5,15 +5,20 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,8 +29,13 @@
 #include "editor/documents/documents.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
+#include "editor/objects/duplication.h"
+#include "editor/qt/viewport_panel.h"
+#include "editor/views/editor_scene.h"
 #include "panels/cabinet_panel.h"
 #include "panels/row_list.h"
+#include "platform/core/camera.h"
+#include "platform/core/edit_helpers.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -237,6 +247,271 @@ TEST_F(WideScreenRowLists, RowsSelectedWhileAnotherPageIsInFrontShowWholeWhenThe
         }
     }
 }
+
+// A list of hundreds of rows on the first start's screen: the rows' controls are made as the rows come
+// near the list's window, and the keyboard goes through them in the order the rows stand.
+class LateRows : public testing::ProgramWindow {
+protected:
+    TAcousticProject& project() const { return *main()->AcousticProject(); }
+
+    // A project of Count loose cabinets in a row, cabinet i at X = i m.
+    void openCabinetRow(int Count) {
+        rProjectFile r = testing::EveryKind();
+        rPRJCabinet cab = r.Cabinets.front();
+        r.Cabinets.clear();
+        for (int i = 0; i < Count; ++i) {
+            cab.Position = {static_cast<float>(i), -2, 1};
+            r.Cabinets.push_back(cab);
+        }
+        rPRJStaticDataFile& s = r.GlobalStaticData;
+        s.NCabsInProject += Count - s.NCabinets;
+        s.NCabinets = Count;
+        const std::filesystem::path file = root / "Row.V3DPrj";
+        SaveProjectRecord(file, r);
+        ASSERT_TRUE(main()->Documents()->LoadProjectFile(file.string()));
+        ASSERT_EQ(project().NCabinets(), Count);
+    }
+
+    void openPage(const char* Name) {
+        QTabWidget* pages = main()->MainTabControl();
+        QTabBar* bar = pages->tabBar();
+        const int tab = pages->indexOf(main()->findChild<QWidget*>(QString::fromLatin1(Name)));
+        ASSERT_GE(tab, 0) << Name;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+        ASSERT_EQ(pages->currentIndex(), tab);
+        QCoreApplication::processEvents();
+    }
+
+    // The scroll bar's handle dragged down to the bar's end with the mouse.
+    static void dragToTheEnd(QScrollBar* Bar) {
+        QStyleOptionSlider opt;
+        opt.initFrom(Bar);
+        opt.orientation = Bar->orientation();
+        opt.minimum = Bar->minimum();
+        opt.maximum = Bar->maximum();
+        opt.sliderPosition = Bar->sliderPosition();
+        opt.sliderValue = Bar->value();
+        opt.singleStep = Bar->singleStep();
+        opt.pageStep = Bar->pageStep();
+        const QRect handle =
+            Bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, Bar);
+        QTest::mousePress(Bar, Qt::LeftButton, Qt::NoModifier, handle.center());
+        for (int y = handle.center().y(); y < Bar->height() + 20; y += 20) {
+            QTest::mouseMove(Bar, QPoint(handle.center().x(), y));
+        }
+        QTest::mouseRelease(Bar, Qt::LeftButton, Qt::NoModifier,
+                            QPoint(handle.center().x(), Bar->height() + 20));
+        QCoreApplication::processEvents();
+    }
+
+    // The place in the project of the cabinet whose row holds W; -1 for a widget of no cabinet's row.
+    int rowOf(const QWidget* W) const {
+        for (const QWidget* p = W; p != nullptr; p = p->parentWidget()) {
+            if (const auto* row = qobject_cast<const TCabinetsFr*>(p)) {
+                const auto& cabinets = project().Cabinets();
+                for (size_t i = 0; i < cabinets.size(); ++i) {
+                    if (cabinets[i].get() == row->AsignedCabinet) {
+                        return static_cast<int>(i);
+                    }
+                }
+            }
+        }
+        return -1;
+    }
+    TCabinetsFr* rowAt(int Place) const {
+        return dynamic_cast<TCabinetsFr*>(
+            PanelOf<IObjectPanel>(*project().Cabinets().at(static_cast<size_t>(Place))));
+    }
+};
+
+// Scrolled to the end and wheeled back up, the rows made on the way take their places in the keyboard's
+// order: Tab from a row's last field goes to the next row's first, Backtab comes back the same way.
+TEST_F(LateRows, TabAndBacktabFollowTheRowsPlaces) {
+    installSamples({"Cabinets"});
+    ASSERT_TRUE(start());
+    ASSERT_NO_FATAL_FAILURE(openCabinetRow(512));
+    // Every cabinet selected shows its row.
+    QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(main()->Editor()->Kinds.Get<TCabinetKind>()->State.NSelected, 512);
+    ASSERT_NO_FATAL_FAILURE(openPage("CabinetsTabItem"));
+    auto* scroll = main()->findChild<QScrollArea*>(QStringLiteral("CabinetScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [&] { return bar->isVisible() && bar->height() >= scroll->viewport()->height(); }, 5000));
+    dragToTheEnd(bar);
+    ASSERT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+    for (int notch = 0; notch < 10; ++notch) {
+        testing::TurnWheel(scroll->viewport(), scroll->viewport()->rect().center(), 1);
+    }
+    // A row in the middle of the list's window (the row of X = 53 m in the stadium where it was met):
+    // its Rot Z field is clicked into.
+    TCabinetsFr* row = nullptr;
+    const QPoint middle = scroll->viewport()->rect().center();
+    for (int i = 0; i < project().NCabinets() && row == nullptr; ++i) {
+        TCabinetsFr* r = rowAt(i);
+        if (r->isVisible() && QRect(r->mapTo(scroll->viewport(), QPoint(0, 0)), r->size()).contains(middle)) {
+            row = r;
+        }
+    }
+    ASSERT_NE(row, nullptr) << "no row in the middle of the list's window";
+    ASSERT_NE(row->RotYCabBox, nullptr) << "the row in the window is not made";
+    const int first = rowOf(row);
+    QLineEdit* rotZ = row->RotYCabBox;
+    ASSERT_TRUE(rotZ->visibleRegion().contains(rotZ->rect().center()));
+    QTest::mouseClick(rotZ, Qt::LeftButton, Qt::NoModifier, rotZ->rect().center());
+    ASSERT_TRUE(testing::ProcessEventsUntil([rotZ] { return rotZ->hasFocus(); }, 5000));
+    const auto press = [](Qt::Key Key) {
+        QTest::keyClick(QApplication::focusWidget(), Key);
+        QCoreApplication::processEvents();
+    };
+    for (int k = 0; k < 5; ++k) {
+        press(Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), rowAt(first + 1)->ActiveCabCheckBox)
+        << "five Tabs from Rot Z landed in the row of the cabinet at X = "
+        << project()
+               .Cabinets()
+               .at(static_cast<size_t>(std::max(rowOf(QApplication::focusWidget()), 0)))
+               ->Position()
+               .X
+        << " m";
+    // On through the next rows and back: each key goes to the same row or the next one over.
+    std::vector<QWidget*> visited{QApplication::focusWidget()};
+    for (int k = 0; k < 60; ++k) {
+        press(Qt::Key_Tab);
+        const int was = rowOf(visited.back());
+        const int now = rowOf(QApplication::focusWidget());
+        ASSERT_TRUE(now == was || now == was + 1) << "Tab " << k << " from row " << was << " to " << now;
+        visited.push_back(QApplication::focusWidget());
+    }
+    EXPECT_GE(rowOf(visited.back()), first + 4);
+    for (size_t k = visited.size() - 1; k > 0; --k) {
+        press(Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), visited[k - 1]) << "Backtab " << visited.size() - k;
+    }
+}
+
+// Rows made late show what their cabinets hold after every change of them: an Alt-drag of a row of
+// cabinets copies them all, and every row, the copies' and the sources', scrolled into the list's
+// window, shows its cabinet's place in the user's notation.
+class LateRowsValues : public LateRows, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        LateRows::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override {
+        LateRows::TearDown();
+        QLocale::setDefault(QLocale::system());
+    }
+    QWidget* gl() const { return main()->ViewportPanel()->GLView(); }
+    QPoint screenOf(const TPoint3D& P) const {
+        TPoint3D s;
+        main()->Editor()->Scene.Viewport3D1->Camera()->WorldToScreen(P, gl()->width(), gl()->height(), s);
+        return {static_cast<int>(std::lround(s.X)), static_cast<int>(std::lround(s.Y))};
+    }
+    void moveOver(const QPoint& P, Qt::MouseButtons Held, Qt::KeyboardModifiers Keys) const {
+        QMouseEvent move(QEvent::MouseMove, P, gl()->mapToGlobal(P), Qt::NoButton, Held, Keys);
+        QCoreApplication::sendEvent(gl(), &move);
+        QCoreApplication::processEvents();
+    }
+    // Where each row shown in the list's window differs from its cabinet: scrolled through the whole list.
+    std::string rowsApart() {
+        std::string faults;
+        auto* scroll = main()->findChild<QScrollArea*>(QStringLiteral("CabinetScroll"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const TFormatSettings& fs = main()->Editor()->State.FormatSettings;
+        const auto shown = [&fs](double V) {
+            return QString::fromStdString(FormatFloatPattern("0.000", V, fs));
+        };
+        std::set<int> checked;
+        for (int at = 0;; at = std::min(at + bar->pageStep() / 2, bar->maximum())) {
+            bar->setValue(at);
+            QCoreApplication::processEvents();
+            for (int i = 0; i < project().NCabinets(); ++i) {
+                const TCabinetsFr* row = rowAt(i);
+                if (row->XCabBox == nullptr || !row->isVisible() ||
+                    !scroll->viewport()->rect().intersects(
+                        QRect(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size()))) {
+                    continue;
+                }
+                checked.insert(i);
+                const TPoint3D p = project().Cabinets()[static_cast<size_t>(i)]->Position();
+                const std::pair<const QLineEdit*, double> fields[] = {
+                    {row->XCabBox, p.X}, {row->ZCabBox, p.Z}, {row->YCabBox, -p.Y}};
+                for (const auto& [field, value] : fields) {
+                    if (field->text() != shown(value)) {
+                        faults += " cabinet " + std::to_string(i) + " " + field->objectName().toStdString() +
+                                  " shows " + field->text().toStdString() + " for " +
+                                  shown(value).toStdString() + ";";
+                    }
+                }
+            }
+            if (at == bar->maximum()) {
+                break;
+            }
+        }
+        const int selected = main()->Editor()->Kinds.Get<TCabinetKind>()->State.NSelected;
+        if (static_cast<int>(checked.size()) != selected) {
+            faults += " " + std::to_string(checked.size()) + " rows seen of " + std::to_string(selected);
+        }
+        return faults;
+    }
+};
+
+TEST_P(LateRowsValues, EveryRowShowsItsCabinetAfterAnAltDrag) {
+    installSamples({"Cabinets"});
+    ASSERT_TRUE(start());
+    ASSERT_NO_FATAL_FAILURE(renderOnDemand());
+    // More than the list makes at once, and the list's window holds a few of them.
+    constexpr int kRow = 24;
+    ASSERT_NO_FATAL_FAILURE(openCabinetRow(kRow));
+    TEditor& ed = *main()->Editor();
+    ed.Views.ZoomSpinBox.SetValue(-60);
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    clickMainMenu(QStringLiteral("&Edit"),
+                  {QStringLiteral("Select Sound Sources"), QStringLiteral("Select Single Cabinets")});
+    ASSERT_EQ(ed.Kinds.Get<TCabinetKind>()->State.NSelected, kRow);
+    ASSERT_NO_FATAL_FAILURE(openPage("CabinetsTabItem"));
+    EXPECT_EQ(rowsApart(), "") << "before";
+    auto* scroll = main()->findChild<QScrollArea*>(QStringLiteral("CabinetScroll"));
+    const std::pair<const char*, void (TViewsCameras::*)()> views[] = {
+        {"top", &TViewsCameras::TopViewActionExecute},
+        {"front", &TViewsCameras::FrontViewActionExecute},
+        {"3D", &TViewsCameras::ThreeDviewActionExecute}};
+    for (const auto& [name, view] : views) {
+        SCOPED_TRACE(name);
+        (ed.Views.*view)();
+        ed.Views.ZoomSpinBox.SetValue(-60);
+        QCoreApplication::processEvents();
+        // The copies' rows come at the list's end, out of its window: made only when scrolled to.
+        scroll->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        const int before = project().NCabinets();
+        TCabinet* pressed = nullptr;
+        for (const auto& c : project().Cabinets()) {
+            pressed = pressed == nullptr && c->IsObjectSelected() ? c.get() : pressed;
+        }
+        ASSERT_NE(pressed, nullptr);
+        const QPoint from = screenOf(pressed->Position());
+        const QPoint to = from + QPoint(37, 23);
+        QTest::mousePress(gl(), Qt::LeftButton, Qt::AltModifier, from);
+        moveOver(from + QPoint(QApplication::startDragDistance() + 2, 0), Qt::LeftButton, Qt::AltModifier);
+        moveOver(to, Qt::LeftButton, Qt::AltModifier);
+        ASSERT_TRUE(ed.Duplication.AltDragUnderWay());
+        QTest::mouseRelease(gl(), Qt::LeftButton, Qt::AltModifier, to);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(project().NCabinets(), before + kRow);
+        ASSERT_NO_FATAL_FAILURE(openPage("CabinetsTabItem"));
+        EXPECT_EQ(rowsApart(), "") << "after the Alt-drag";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LateRowsValues, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param);
+                         });
 
 } // namespace
 } // namespace vendrel

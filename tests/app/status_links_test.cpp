@@ -17,6 +17,8 @@ namespace {
 // meanwhile.
 TEST(StatusLabelLink, TheProgressGivesBackTheWordsAFieldStandsBy) {
     const std::string words = "\"18.123\" has more decimals than the field keeps: 18.12 was taken.";
+    // What the line shows at rest, where no words come back.
+    const std::string selected = "1 Objects Selected, 1 Zones";
     struct Step {
         enum { Progress, Line, Other, Withdraw } Kind;
         std::string Text;
@@ -36,13 +38,13 @@ TEST(StatusLabelLink, TheProgressGivesBackTheWordsAFieldStandsBy) {
          {{Step::Progress, "Processed Cabinet : 1"},
           {Step::Line, "The maximum was raised."},
           {Step::Line, ""}},
-         ""},
+         selected},
         {"another writer took the line",
          {{Step::Progress, "Processed Cabinet : 1"}, {Step::Other, "Saved."}, {Step::Line, ""}},
-         ""},
+         selected},
         {"the words withdrawn meanwhile",
          {{Step::Progress, "Processed Cabinet : 1"}, {Step::Withdraw, ""}, {Step::Line, ""}},
-         ""},
+         selected},
         {"a second render after the words came back",
          {{Step::Progress, "A"}, {Step::Line, ""}, {Step::Progress, "B"}, {Step::Line, ""}},
          words},
@@ -52,7 +54,8 @@ TEST(StatusLabelLink, TheProgressGivesBackTheWordsAFieldStandsBy) {
         TUIText status;
         std::string standing = words;
         status.SetText(words);
-        TStatusLabelLink link(status, [&] { return standing; });
+        TStatusLabelLink link(
+            status, [&] { return standing; }, [&] { return selected; });
         for (const Step& s : c.steps) {
             switch (s.Kind) {
             case Step::Progress:
@@ -71,12 +74,16 @@ TEST(StatusLabelLink, TheProgressGivesBackTheWordsAFieldStandsBy) {
         }
         EXPECT_EQ(status.Text() == " " ? std::string() : status.Text(), c.shown);
     }
-    // With no words standing, the progress's end leaves the line blank.
-    TUIText status;
-    TStatusLabelLink link(status, [] { return std::string(); });
-    link.SetProgressText("Processed Cabinet : 1");
-    link.SetText("");
-    EXPECT_EQ(status.Text(), "");
+    // With no words standing, the progress's end leaves the line showing the selection, blank without
+    // one.
+    for (const std::string& rest : {selected, std::string()}) {
+        TUIText status;
+        TStatusLabelLink link(
+            status, [] { return std::string(); }, [&] { return rest; });
+        link.SetProgressText("Processed Cabinet : 1");
+        link.SetText("");
+        EXPECT_EQ(status.Text(), rest);
+    }
 }
 
 } // namespace

@@ -596,7 +596,8 @@ TEST_F(VenueWindow, TheMagnifierFollowsTheMouseWhileTheReferencePointsAreSet) {
     });
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "");
+    // The words gone, the status line shows the selection again: the zone added.
+    EXPECT_EQ(main()->StatusLabel()->text().toStdString(), "1 Objects Selected, 1 Zones");
 }
 
 // "Lib Texture" through the library picker dresses the unlocked selected zones: the view shows the
@@ -859,12 +860,13 @@ TEST_F(VenueWindow, OrnamentsArePlacedFromThePickerDraggedEditedInTheirTabAndRem
     EXPECT_NEAR(first.Position().X, before.X + 3, 0.05);
     EXPECT_NEAR(first.Position().Z, before.Z + 1, 0.05);
     EXPECT_FLOAT_EQ(first.Position().Y, before.Y);
-    // The release writes the drawn place into the fields with two decimals, and the ornament keeps
-    // what they show.
+    // The release keeps the drawn place to two decimals, and the fields show what the ornament keeps in
+    // their own three, as they show any ornament's.
     const TPoint3D drawnAt = first.GraphicalObject->Position();
     for (const auto& [field, drawnValue, kept] : {std::tuple{panel->PosX, drawnAt.X, first.Position().X},
                                                   std::tuple{panel->PosZ, drawnAt.Z, first.Position().Z}}) {
-        EXPECT_EQ(field->text(), QString::number(drawnValue, 'f', 2)) << drawnValue;
+        EXPECT_EQ(field->text(), QString::number(QString::number(drawnValue, 'f', 2).toDouble(), 'f', 3))
+            << drawnValue;
         EXPECT_FLOAT_EQ(kept, field->text().toFloat());
     }
     // Locked, the same drag leaves it where it is.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -149,6 +150,82 @@ TEST(RowList, RowsShownToAListPutOutOfSightRightAfterShowWholeWhenItShowsAgain) 
     const QScrollBar* bar = r.list->Scroll()->verticalScrollBar();
     EXPECT_EQ(bar->maximum(), rows->height() - r.list->Scroll()->viewport()->height());
     EXPECT_GT(bar->maximum(), 0);
+}
+
+// The keyboard goes through the rows in the order they stand, whatever order their controls were made
+// in (a row made as it is scrolled to, rows stacked in another order): Tab from a row's last field
+// goes to the next row's first, Backtab back.
+TEST(RowList, TabGoesThroughTheRowsInTheOrderTheyStand) {
+    ensureRowsApplication();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    Rows r;
+    r.list = new TRowList({"Name", "X", "Y"}, &window);
+    layout->addWidget(r.list);
+    window.resize(700, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    r.add(512);
+    settle();
+    const auto rowOf = [&r](const QWidget* W) {
+        const auto it = std::find(r.rows.begin(), r.rows.end(), W->parentWidget());
+        return it != r.rows.end() ? static_cast<int>(it - r.rows.begin()) : -1;
+    };
+    // Tab from the field before the list goes through the rows in order; a pass as far as the window's
+    // edge and past it makes rows later than the first ones.
+    const auto through = [&](QWidget* From, int Keys) {
+        std::vector<QWidget*> visited{From};
+        From->setFocus();
+        for (int k = 0; k < Keys; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            settle();
+            visited.push_back(QApplication::focusWidget());
+        }
+        for (size_t k = 1; k < visited.size(); ++k) {
+            const int was = rowOf(visited[k - 1]);
+            const int now = rowOf(visited[k]);
+            EXPECT_TRUE(now == was || now == was + 1 || (was == -1 && now == 0))
+                << "Tab " << k << " from row " << was << " to row " << now;
+        }
+        for (size_t k = visited.size() - 1; k > 0; --k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            settle();
+            EXPECT_EQ(QApplication::focusWidget(), visited[k - 1]) << "Backtab " << visited.size() - k;
+        }
+    };
+    // Rows made near the end before those in the middle.
+    QScrollBar* bar = r.list->Scroll()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    {
+        SCOPED_TRACE("made late");
+        through(before, 3 * 30);
+        QWidget* middle = nullptr;
+        for (size_t i = 0; i < r.rows.size() && middle == nullptr; ++i) {
+            if (r.made[i] && i > 100 && i < 400) {
+                middle = r.rows[i]->findChild<QLineEdit*>();
+            }
+        }
+        ASSERT_NE(middle, nullptr);
+        through(middle, 3 * 30);
+    }
+    // Stacked in the reverse order: the keys follow the new order.
+    {
+        SCOPED_TRACE("sorted");
+        std::vector<QWidget*> reversed(r.rows.rbegin(), r.rows.rend());
+        r.list->SortRows(reversed);
+        r.rows = reversed;
+        std::reverse(r.made.begin(), r.made.end());
+        settle();
+        bar->setValue(0);
+        settle();
+        through(before, 3 * 30);
+    }
 }
 
 } // namespace
