@@ -133,6 +133,9 @@ public:
     virtual void SetValue(double v) = 0;
     virtual double Value() const = 0;
     virtual void SetStyleLookup(const std::string& style) = 0;
+    // Long work that reports no step for a while (a section of many pages, a file being made) has what
+    // the bar and the status line hold painted again, as far as the window's pace allows.
+    virtual void ShowAgain() {}
 };
 
 class IStatusLabel {

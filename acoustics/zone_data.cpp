@@ -1,5 +1,6 @@
 #include "acoustics/zone_data.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -288,6 +289,114 @@ private:
     bool cleaning_ = false; // the cleaner runs
 };
 
+// Heap blocks of maps that went while a project is cleared (TMapBlocksGoing): a thread of its own gives
+// the whole pages within each back to the system before freeing it, then, once asked, trims the heap.
+// The heap's trim alone would give the same pages back, but on the thread that asks, holding the heap
+// meanwhile.
+class GoingBlocks {
+public:
+    void Give(void* At, size_t Bytes) {
+        {
+            const std::lock_guard lock(mutex_);
+            going_.push_back({At, Bytes});
+            bytes_ += Bytes;
+            if (running_) {
+                return;
+            }
+            running_ = true;
+        }
+        start();
+    }
+    void TrimWhenGone() {
+        {
+            const std::lock_guard lock(mutex_);
+            trimDue_ = true;
+            if (running_) {
+                return;
+            }
+            running_ = true;
+        }
+        start();
+    }
+    void Begin() { ++scopes_; }
+    // The last scope's end asks for the trim.
+    bool End() { return --scopes_ == 0; }
+    bool Active() const { return scopes_ > 0; }
+    size_t Bytes() const {
+        const std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+    void Await() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return !running_; });
+    }
+
+private:
+    struct Block {
+        void* at;
+        size_t bytes;
+    };
+
+    void start() {
+        if (!StartHelperThread("MapBlockGive", [this] { run(); })) {
+            run(); // no thread to be had: given back here
+        }
+    }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (!going_.empty()) {
+                const std::vector<Block> blocks = std::exchange(going_, {});
+                lock.unlock();
+                for (const Block& b : blocks) {
+                    givePages(b.at, b.bytes);
+                    std::free(b.at);
+                }
+                lock.lock();
+                for (const Block& b : blocks) {
+                    bytes_ -= b.bytes;
+                }
+            } else if (trimDue_) {
+                trimDue_ = false;
+                lock.unlock();
+                malloc_trim(0);
+                lock.lock();
+            } else {
+                running_ = false;
+                done_.notify_all();
+                return;
+            }
+        }
+    }
+
+    // The whole pages within the block (the heap's own words at its start and after its end stay).
+    static void givePages(void* At, size_t Bytes) {
+        if (sanitizer() == TSanitizer::Address) {
+            return; // the checker's heap decides what becomes of a freed block's pages
+        }
+        const size_t page = pageBytes();
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(At) + page - 1) / page * page;
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(At) + Bytes) / page * page;
+        if (end > begin) {
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable done_;
+    std::vector<Block> going_;
+    size_t bytes_ = 0;
+    bool trimDue_ = false;
+    bool running_ = false;
+    std::atomic<int> scopes_{0};
+};
+
+GoingBlocks& goingBlocks() {
+    static GoingBlocks* const blocks = new GoingBlocks; // outlives every map freed at exit
+    return *blocks;
+}
+
 // The bytes of the map blocks alive.
 std::atomic<size_t> heldBytes{0};
 
@@ -405,6 +514,24 @@ size_t MapBlocksHeldBytes() {
     return heldBytes.load();
 }
 
+TMapBlocksGoing::TMapBlocksGoing() {
+    goingBlocks().Begin();
+}
+
+TMapBlocksGoing::~TMapBlocksGoing() {
+    if (goingBlocks().End()) {
+        goingBlocks().TrimWhenGone();
+    }
+}
+
+size_t MapBlocksGoingBytes() {
+    return goingBlocks().Bytes();
+}
+
+void AwaitMapBlocksGone() {
+    goingBlocks().Await();
+}
+
 size_t MapBlocksNotInMemoryBytes(bool Walk) {
     return Walk ? heldBlocks().Walk() : heldBlocks().Pending();
 }
@@ -414,6 +541,8 @@ void TMapLayers::FreeCells::operator()(float* p) const {
     heldBytes -= bytes;
     if (mapped) {
         keptBlocks().Give(p, bytes);
+    } else if (goingBlocks().Active()) {
+        goingBlocks().Give(p, bytes);
     } else {
         std::free(p);
     }

@@ -118,6 +118,22 @@ size_t MapBlocksHeldBytes();
 // which is never below the truth.
 size_t MapBlocksNotInMemoryBytes(bool Walk);
 
+// While one lives (a project being cleared), the map blocks of the heap that go are given to a thread of
+// their own, which gives their pages back to the system and frees them; once the last one ends, that
+// thread gives the heap's other free pages back too (once). The thread that clears waits for neither:
+// the heap's own trim over the maps of a stadium kept the window still for half a second.
+class TMapBlocksGoing {
+public:
+    TMapBlocksGoing();
+    ~TMapBlocksGoing();
+    TMapBlocksGoing(const TMapBlocksGoing&) = delete;
+    TMapBlocksGoing& operator=(const TMapBlocksGoing&) = delete;
+};
+// The bytes of map blocks given to that thread and not yet given back.
+size_t MapBlocksGoingBytes();
+// Waits until that thread has given back everything given to it, the heap's trim included.
+void AwaitMapBlocksGone();
+
 class TZoneData {
 public:
     // NFreqAv layers of WidthPixels x DepthPixels for zone ID of the project; a zone that carries no

@@ -2,12 +2,14 @@
 
 #include "editor/base/ui_values.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QProgressBar>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vendrel {
 
@@ -24,6 +26,12 @@ void TProgressBarLink::SetMax(double v) {
 void TProgressBarLink::SetValue(double v) {
     value_ = std::isfinite(v) ? std::clamp(v, 0.0, max_) : 0.0;
     show();
+}
+
+void TProgressBarLink::ShowAgain() {
+    if (bar_) {
+        paintWhileBusy();
+    }
 }
 
 void TProgressBarLink::SetStyleLookup(const std::string& style) {
@@ -52,14 +60,17 @@ void TProgressBarLink::show() {
     bar_->setRange(0, max);
     bar_->setValue(value);
     bar_->setUpdatesEnabled(true);
+    paintWhileBusy();
+}
+
+void TProgressBarLink::paintWhileBusy() {
     if (!busy_.isValid()) {
         // The event loop's next turn ends the stretch.
         busy_.start();
         QMetaObject::invokeMethod(
             &turns_, [this] { busy_.invalidate(); }, Qt::QueuedConnection);
-    } else if (busy_.elapsed() >= kRepaintMs && (!drawn_.isValid() || drawn_.elapsed() >= kRepaintMs)) {
-        TStatusPacer::PaintNow(bar_);
-        drawn_.start();
+    } else if (busy_.elapsed() >= TStatusPacer::kPaceMs) {
+        TStatusPacer::PaintProgress(bar_);
     }
 }
 
@@ -75,18 +86,53 @@ TStatusPacer::TStatusPacer(QWidget* Bar) : QObject(Bar), bar_(Bar) {
     Bar->installEventFilter(this);
 }
 
-void TStatusPacer::PaintNow(QWidget* Widget) {
+void TStatusPacer::HoldDuringLongWork(QWidget* Widget) {
+    held_.emplace_back(Widget);
+}
+
+void TStatusPacer::PaintProgress(QWidget* Widget) {
     for (QWidget* w = Widget; w != nullptr; w = w->parentWidget()) {
         if (auto* pacer =
                 static_cast<TStatusPacer*>(w->findChild<QObject*>(kPacerName, Qt::FindDirectChildrenOnly))) {
-            pacer->resume_.stop();
-            pacer->resume();
-            w->repaint();
+            pacer->paintProgress();
             return;
         }
     }
     if (Widget != nullptr) {
         Widget->repaint();
+    }
+}
+
+void TStatusPacer::paintProgress() {
+    if (!bar_ || !bar_->isVisible() || (painted_.isValid() && painted_.elapsed() < kPaceMs)) {
+        return;
+    }
+    // The widgets held keep their frame until the event loop turns again, and are drawn once then.
+    const bool releaseDue = holding_.empty();
+    for (const QPointer<QWidget>& w : held_) {
+        if (w && w->updatesEnabled()) {
+            w->setUpdatesEnabled(false);
+            holding_.push_back(w);
+        }
+    }
+    if (releaseDue && !holding_.empty()) {
+        QMetaObject::invokeMethod(
+            this, [this] { release(); }, Qt::QueuedConnection);
+    }
+    resume_.stop();
+    resume();
+    bar_->update();
+    // The window's update request at once: Qt turns a repaint that comes within a frame of the window's
+    // last composition into an update left to the event loop, which long work does not run.
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(bar_->window(), &request);
+}
+
+void TStatusPacer::release() {
+    for (const QPointer<QWidget>& w : std::exchange(holding_, {})) {
+        if (w) {
+            w->setUpdatesEnabled(true);
+        }
     }
 }
 

@@ -323,7 +323,9 @@ void TWindowLayout::SetStatusTip(const QString& Tip) {
 
 void TWindowLayout::buildStatusBar() {
     QStatusBar* bar = window_.statusBar();
-    new TStatusPacer(bar);
+    auto* pacer = new TStatusPacer(bar);
+    // Long work paints its progress without drawing the 3D view's scene at each report.
+    pacer->HoldDuringLongWork(viewportPanel_->GLView());
     statusLabel_ = new TStatusLine(bar);
     statusLabel_->setObjectName(QStringLiteral("StatusLabel"));
     BindText(statusLabel_, ed_.PanelSwitching.StatusLabel);

@@ -70,8 +70,9 @@ TBitmap bitmapOf(const QImage& Image) {
     return bitmap;
 }
 
-// The window's progress bar and status line during the report, painted at once: the report runs
-// without handing control back to the event loop.
+// The window's progress bar and status line during the report, painted at once at most every
+// TStatusPacer::kPaceMs: the report runs without handing control back to the event loop. It asks for
+// them to be shown again at each page and while its file is made.
 class PaintedProgress : public IProgressBar, public IStatusLabel {
 public:
     PaintedProgress(IProgressBar* Bar, IStatusLabel* Status, QStatusBar* Widgets)
@@ -83,6 +84,7 @@ public:
     }
     double Value() const override { return bar_->Value(); }
     void SetStyleLookup(const std::string& s) override { bar_->SetStyleLookup(s); }
+    void ShowAgain() override { paint(); }
     void SetText(const std::string& t) override {
         status_->SetText(t);
         paint();
@@ -91,7 +93,7 @@ public:
 private:
     void paint() {
         if (widgets_ != nullptr && widgets_->isVisible()) {
-            TStatusPacer::PaintNow(widgets_);
+            TStatusPacer::PaintProgress(widgets_);
         }
     }
     IProgressBar* bar_;

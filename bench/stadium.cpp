@@ -47,6 +47,10 @@
 //  - MixedVenuePick/N: after Ctrl+A, a click on the first object of the venue page's list (the pitch
 //    alone selected). Goal: under 100 ms.
 //  - MixedDuplicateAll/N: Ctrl+D of everything, the OK of its offsets timed. Goal: under 500 ms.
+//  - MixedDuplicateSome/N: Ctrl+D of 81 objects (40 line arrays, 20 clusters, 20 columns and the pitch),
+//    the OK of its offsets timed. Counters: frames_during, the 3D scene's frames drawn while the command
+//    runs (goal 0: the scene is drawn once, after it; frames_after counts those), still_ms as Report's
+//    (goal under 500).
 //  - MixedMemoryBudget/N: the same on a machine whose free memory holds the maps once and a half: the
 //    copies pass the memory budget, its box ("Not enough memory available. Render resolution will be
 //    decreased.") is answered OK and the maps' resolution decreased; timed from the box's OK until the
@@ -101,6 +105,7 @@
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/cluster_kind.h"
 #include "editor/kinds/line_array_kind.h"
+#include "editor/kinds/zone_kind.h"
 #include "editor/objects/offsets_dialog.h"
 #include "editor/qt/object_pages.h"
 #include "editor/qt/offsets_window.h"
@@ -112,6 +117,7 @@
 #include "platform/core/file_dialog.h"
 #include "platform/core/message_box.h"
 #include "platform/core/system_helpers.h"
+#include "platform/core/viewport3d.h"
 #include "tests/editor/stadium_project.h"
 
 #include <QAction>
@@ -757,13 +763,17 @@ struct Window {
         return *dialog;
     }
     // (Not inlined: a profile finds the timed steps by name.)
-    [[gnu::noinline]] double okOffsets() {
+    // Clicked, when given, is called as the click's command has returned, before the event loop runs.
+    [[gnu::noinline]] double okOffsets(const std::function<void()>& Clicked = {}) {
         auto* ok = offsets().findChild<QPushButton*>(QStringLiteral("Button1"));
         if (ok == nullptr) {
             throw std::runtime_error("no OK in the offsets");
         }
         const TStep step;
         QTest::mouseClick(ok, Qt::LeftButton);
+        if (Clicked) {
+            Clicked();
+        }
         settle();
         stepEnd = Clock::now();
         stepEndCpu = threadSeconds();
@@ -977,6 +987,25 @@ private:
     QTimer timer_;
     Clock::time_point last_;
     double longest_ = 0;
+};
+
+// The frames the 3D view draws of its scene while it watches: a node of the scene that draws nothing
+// counts the frame walks that reach it.
+class TFrameWatch {
+public:
+    explicit TFrameWatch(TViewport3D& View) : node_(new TDummy(&View)) {
+        node_->SetParent(&View);
+        node_->HitTest = false;
+        node_->OnRender = [this](TControl3D*, TContext3D&) { ++frames_; };
+    }
+    ~TFrameWatch() { delete node_; }
+    TFrameWatch(const TFrameWatch&) = delete;
+    TFrameWatch& operator=(const TFrameWatch&) = delete;
+    int Frames() const { return frames_; }
+
+private:
+    TDummy* node_;
+    int frames_ = 0;
 };
 
 // The largest of Value over the iterations, into the counter Name.
@@ -1329,6 +1358,41 @@ void MixedDuplicateAll(benchmark::State& state) {
     });
 }
 
+// Ctrl+D of 81 objects of every kind that holds cabinets or a map: 40 line arrays, 20 clusters, 20
+// columns and the pitch. The 3D scene's frames are counted while the command runs and after it until the
+// window answers; still_ms is the longest stretch without the status line painted.
+void MixedDuplicateSome(benchmark::State& state) {
+    Window& w = window();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        w.atMixed(n);
+        w.openOffsets([&] {
+            w.selectOfKinds([](const TObjectKind& Kind, int I, int) {
+                const std::type_info& k = typeid(Kind);
+                return (k == typeid(TLineArrayKind) && I < 40) || (k == typeid(TClusterKind) && I < 20) ||
+                       (k == typeid(TBeamSteeringKind) && I < 20) || (k == typeid(TZoneKind) && I == 0);
+            });
+        });
+        const int arrays = static_cast<int>(w.project().NCabArrays());
+        TFrameWatch frames(*w.editor().Scene.Viewport3D1);
+        TStillWatch still(*w.main().statusBar());
+        int during = 0;
+        state.SetIterationTime(w.okOffsets([&] { during = frames.Frames(); }));
+        w.count(state);
+        countLargest(state, "frames_during", during);
+        countLargest(state, "frames_after", frames.Frames() - during);
+        countLargest(state, "still_ms", still.LongestMs());
+        if (static_cast<int>(w.project().NCabArrays()) != arrays + 40 ||
+            w.project().NMappingZones() != kMixedZones + 1) {
+            state.SkipWithError("Ctrl+D did not copy the 81 objects");
+        }
+        w.removeSelection();
+        w.mixed = -1;
+    }
+    Window::summarise(state);
+    state.SetLabel("goal: frames_during 0, still_ms under 500");
+}
+
 // Ctrl+D of everything on a machine whose free memory holds the maps of the stadium once and a half: the
 // copies pass the memory budget, its message comes and the maps' resolution is decreased. The time is
 // from the message's OK until the window answers; total_ms from the offsets' OK.
@@ -1577,6 +1641,7 @@ BENCHMARK(MixedNew)->Apply(mixedSteps);
 BENCHMARK(MixedSelectAll)->Apply(mixedSteps);
 BENCHMARK(MixedVenuePick)->Apply(mixedSteps);
 BENCHMARK(MixedDuplicateAll)->Apply(mixedSteps);
+BENCHMARK(MixedDuplicateSome)->Apply(mixedSteps);
 BENCHMARK(MixedMemoryBudget)->Apply(mixedSteps);
 BENCHMARK(MixedCopyPaste)->Apply(mixedSteps);
 BENCHMARK_CAPTURE(MixedDelete, Half, false)->Apply(mixedSteps);

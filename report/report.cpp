@@ -104,7 +104,7 @@ bool GeneratePdfReport(const TReportContext& Context, IReportPictures& Pictures,
         // The bar and the status line painted again while the file's bytes are made.
         const std::vector<uint8_t> bytes = Writer.EndDocumentShowing([&Context] {
             if (Context.ProgressBar != nullptr) {
-                Context.ProgressBar->SetValue(Context.ProgressBar->Value());
+                Context.ProgressBar->ShowAgain();
             }
         });
         WriteFileAtomically(reportFileName, bytes);
@@ -172,6 +172,12 @@ void TReport::AdvanceProgress() {
     }
 }
 
+void TReport::KeepProgressShown() {
+    if (FContext.ProgressBar != nullptr) {
+        FContext.ProgressBar->ShowAgain();
+    }
+}
+
 // ---- Document and pages ----
 
 void TReport::SetupReportDocument(const std::string& Title) {
@@ -204,6 +210,7 @@ void TReport::SetupReportDocument(const std::string& Title) {
 }
 
 void TReport::NewReportPage() {
+    KeepProgressShown();
     FWriter.NewPage();
     ++FPages;
     FWriter.DrawLine({FPageLeft, FHeaderSize - 10.0f}, {FPageRight, FHeaderSize - 10.0f});

@@ -142,6 +142,8 @@ private:
     void ProgressStep(const std::string& Name);
     void AddProgressMax(int Count);
     void AdvanceProgress();
+    // The window paints its progress again while a section of many pages or pictures goes on.
+    void KeepProgressShown();
 
     // The header row procedure: labels at the write position, their rectangles as the columns.
     void WriteTableHeaderRow(const std::vector<std::string>& Labels, TRuleEnd RuleEnd, bool TopRuleFirst);

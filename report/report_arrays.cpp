@@ -38,8 +38,11 @@ double absoluteRotationZ(const TControl3D& Element) {
 
 void TReport::WriteLineArrays() {
     ProgressStep("Arrays ");
+    // A step for each array: each takes a picture drawn off screen.
+    AddProgressMax(static_cast<int>(FProject.CabArrays().size()));
     int i = 0;
     for (const auto& array : FProject.CabArrays()) {
+        AdvanceProgress();
         WriteArray(*array, ++i);
     }
 }

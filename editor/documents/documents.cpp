@@ -4,6 +4,7 @@
 #include "acoustics/overlay.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "acoustics/zone_data.h"
 #include "editor/base/editor_links.h"
 #include "editor/base/editor_state.h"
 #include "editor/base/events.h"
@@ -585,18 +586,23 @@ void TDocuments::ClearProject() {
     p.SetGPSCoordinates("");
     p.SetPRJCreatedBy("");
     p.SetPRJDescription("");
-    RunInRankOrder(clearSteps());
-    clearLayers();
+    {
+        // What the cleared objects freed goes back to the system, not kept by the heap for the next
+        // project: their maps' pages, then the heap's free pages, on a thread of their own.
+        const TMapBlocksGoing going;
+        RunInRankOrder(clearSteps());
+        clearLayers();
 
-    ed_.Selection.ClearList();
-    ed_.ObjectMouse.SetClicked(nullptr);
-    ed_.Selection.ForgetHighLight();
+        ed_.Selection.ClearList();
+        ed_.ObjectMouse.SetClicked(nullptr);
+        ed_.Selection.ForgetHighLight();
 
-    // The closed project's map blocks are not kept for the next one: the figure below is the program's.
-    p.GiveBackKeptMapMemory();
-    // What the cleared objects freed goes back to the system, not kept by the heap for the next project.
-    TrimWorkingSet();
-    p.SetMemInitial(OwnWorkingSetMB());
+        // The closed project's map blocks are not kept for the next one: the figure below is the
+        // program's.
+        p.GiveBackKeptMapMemory();
+    }
+    // (The maps still being given back are not the program's.)
+    p.SetMemInitial(OwnWorkingSetMB() - static_cast<double>(MapBlocksGoingBytes()) / 1048576.0);
     p.SetDontSumAllMaps(false);
 }
 

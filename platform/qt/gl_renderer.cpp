@@ -139,20 +139,47 @@ public:
             return {};
         }
         FramebufferScope framebuffer(*FGl);
-        QOpenGLFramebufferObjectFormat format;
-        format.setAttachment(QOpenGLFramebufferObject::Depth);
-        format.setSamples(FSamples);
-        format.setInternalTextureFormat(GL_RGBA8);
-        QOpenGLFramebufferObject target(size, format);
-        if (!target.isValid() || !target.bind()) {
+        if (!FTarget || FTarget->size() != size || FTargetSamples != FSamples) {
+            DropTargets();
+            QOpenGLFramebufferObjectFormat format;
+            format.setAttachment(QOpenGLFramebufferObject::Depth);
+            format.setSamples(FSamples);
+            format.setInternalTextureFormat(GL_RGBA8);
+            FTarget = std::make_unique<QOpenGLFramebufferObject>(size, format);
+            FTargetSamples = FSamples;
+        }
+        if (!FTarget->isValid() || !FTarget->bind()) {
             qWarning("No off-screen framebuffer of %d x %d pixels", size.width(), size.height());
+            DropTargets();
             return {};
         }
         {
             const ViewSizeScope viewSize(viewport, size);
             Render(&viewport, size);
         }
-        return target.toImage().convertToFormat(QImage::Format_RGB32);
+        if (FTarget->format().samples() == 0) {
+            return FTarget->toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        // The samples resolved into a plain framebuffer, read from there.
+        if (!FResolved) {
+            QOpenGLFramebufferObjectFormat format;
+            format.setInternalTextureFormat(GL_RGBA8);
+            FResolved = std::make_unique<QOpenGLFramebufferObject>(size, format);
+        }
+        QOpenGLFramebufferObject::blitFramebuffer(FResolved.get(), FTarget.get());
+        return FResolved->toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The off-screen targets kept are freed (the context they belong to being current, or going).
+    void DropTargets() {
+        FTarget.reset();
+        FResolved.reset();
+    }
+    // Before a frame on screen: the pictures, made one after another, are over.
+    void DropTargetsOf(QOpenGLContext* context) {
+        if (context == FContext) {
+            DropTargets();
+        }
     }
 
     int Samples() const { return FSamples; }
@@ -197,9 +224,10 @@ private:
             return;
         }
         QObject::disconnect(FContextGoing);
-        if (FReady) {
+        if (FReady || FTarget || FResolved) {
             const CurrentContextScope scope(FContext, surface());
-            if (scope.Ok()) {
+            DropTargets();
+            if (FReady && scope.Ok()) {
                 FState.Release(*FGl);
             }
         }
@@ -274,6 +302,12 @@ private:
     bool FReady = false;
     int FSamples = 0;
     int64_t FFrames = 0;
+    // The last picture's target, kept for the next of its size: a multisampled framebuffer is costly to
+    // make (in software its memory is cleared), and a report makes a hundred pictures in a row. With
+    // samples, the plain framebuffer they are resolved into, read from there.
+    std::unique_ptr<QOpenGLFramebufferObject> FTarget;
+    std::unique_ptr<QOpenGLFramebufferObject> FResolved;
+    int FTargetSamples = 0;
 };
 
 TGLRenderer::TGLRenderer() : d_(std::make_unique<Impl>()) {}
@@ -281,6 +315,7 @@ TGLRenderer::TGLRenderer() : d_(std::make_unique<Impl>()) {}
 TGLRenderer::~TGLRenderer() = default;
 
 bool TGLRenderer::Render(TViewport3D* Viewport, QSize PixelSize) {
+    d_->DropTargetsOf(QOpenGLContext::currentContext());
     return d_->Render(Viewport, PixelSize);
 }
 

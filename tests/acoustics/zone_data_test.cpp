@@ -15,6 +15,7 @@
 
 #include "model_fixture.h"
 #include "platform/core/numeric.h"
+#include "platform/core/system_helpers.h"
 
 namespace vendrel {
 namespace {
@@ -286,6 +287,32 @@ TEST(ZoneData, AMapTakenAfterTheMapsBeforeItWentHoldsNoPageBeforeItIsComputed) {
                             [](float v) { return v == 0.0f; }));
     next.clear();
     ReleaseKeptMapBlocks();
+}
+
+// The maps of a project being cleared give their pages back to the system, those of the heap too (a
+// cabinet's map of a zone at a fine pixel: tens of kilobytes), although the heap keeps their blocks
+// (something it holds stands after them): the process's resident size falls by their size once the
+// thread that gives them back is done, without the clearing thread trimming the heap itself.
+TEST(ZoneData, TheHeapMapsOfAClearedProjectGiveTheirPagesBack) {
+#if defined(VENDREL_ADDRESS_SANITIZED)
+    GTEST_SKIP() << "the address checker's heap keeps freed blocks for its own checks";
+#endif
+    constexpr int kMaps = 512; // of 64 kB: 32 MB
+    std::vector<TMapLayers> project(kMaps);
+    for (TMapLayers& map : project) {
+        map.Resize(1, 128, 128);
+        map.Fill(1.0f);
+    }
+    std::vector<char> after(size_t{64} << 10, 'x'); // the heap's next block, which stays
+    const double held = OwnWorkingSetMB();
+    {
+        const TMapBlocksGoing going;
+        project.clear();
+    }
+    AwaitMapBlocksGone();
+    EXPECT_EQ(MapBlocksGoingBytes(), 0u);
+    EXPECT_LT(OwnWorkingSetMB(), held - 24.0);
+    EXPECT_EQ(after.back(), 'x');
 }
 
 // A new cabinet's map taken from the blocks earlier maps left reads cleared: in a block of its size,

@@ -16,9 +16,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,6 +76,7 @@
 #include "platform/core/edit_helpers.h"
 #include "platform/qt/color_pick_form.h"
 #include "platform/qt/dialog_windows.h"
+#include "platform/qt/gl_renderer.h"
 #include "window_fixture.h"
 
 namespace vendrel {
@@ -2547,6 +2550,48 @@ TEST_F(ObjectsWindow, CtrlDAsksForTheOffsetsOnceAndThenRepeatsThemOnlyOnTheLastC
         }
     }
     EXPECT_EQ(places, expected);
+}
+
+// A command over many objects shows its progress in the status line while the 3D view keeps its last
+// frame: the scene, half built meanwhile, is drawn once, after the command. Each copy's step here takes
+// as long as on a slow machine (longer than the progress's pace), so that the progress is due at each.
+TEST_F(ObjectsWindow, CtrlDOfManyObjectsPaintsItsProgressAndDrawsTheSceneOnceItIsDone) {
+    ASSERT_TRUE(startWithCabinet());
+    for (int i = 0; i < 6; ++i) {
+        addCabinet({2.0f * static_cast<float>(i), 0, 0});
+    }
+    clickMainMenu(QStringLiteral("&Edit"),
+                  {QStringLiteral("Select Sound Sources"), QStringLiteral("Select All Cabinets")});
+    ASSERT_EQ(selection().size(), 6u);
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    auto* dialog = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY(dialog->isVisible());
+    dialog->Field(TOffsetField::ZCabOffset)->setText(QStringLiteral("3.000"));
+    auto* bar = main()->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    ASSERT_NE(bar, nullptr);
+    const TGLRenderer& renderer = gl()->Renderer();
+    const testing::PaintCount painted(*main()->statusBar());
+    bool running = false;
+    int steps = 0;
+    QObject during;
+    QObject::connect(bar, &QProgressBar::valueChanged, &during, [&running, &steps] {
+        if (running) {
+            ++steps;
+            QThread::msleep(150);
+        }
+    });
+    const int64_t before = renderer.Stats().Frames;
+    running = true;
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    running = false;
+    const int64_t after = renderer.Stats().Frames;
+    ASSERT_EQ(project().NCabinets(), 12);
+    ASSERT_GE(steps, 6);
+    EXPECT_GT(painted.Count(), 0) << "the progress was not painted during the command";
+    EXPECT_EQ(after, before) << "the 3D view was drawn during the command";
+    EXPECT_TRUE(testing::ProcessEventsUntil([&] { return renderer.Stats().Frames > after; }, 10000))
+        << "the 3D view was not drawn after the command";
 }
 
 // Enter in a field of the duplication's offsets commits the field and presses OK, as a dialog's default

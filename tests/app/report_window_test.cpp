@@ -6,9 +6,11 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -626,6 +628,41 @@ TEST_F(ReportWindow, TheArrayPicturesShowTheTopAndBottomValuesWhole) {
             }
             EXPECT_GT(right, box.center().x() + box.width() / 4) << box.center().x() << " " << box.width();
         }
+    }
+}
+
+// A report of many line arrays shows its progress while it draws them: the status line is painted again
+// between one array's picture and the next. Each picture here takes as long as a slow card's (longer
+// than the progress's pace): the progress is due at each array.
+TEST_F(ReportWindow, TheStatusLineIsPaintedBetweenOneArraysPictureAndTheNext) {
+    ASSERT_TRUE(start());
+    rProjectFile r = testing::EveryKind();
+    for (int i = 2; i <= 5; ++i) {
+        rPRJCabArray array = r.CabArrays[0];
+        array.ClusterName = "Main " + std::to_string(i);
+        array.Position.X += 3.0f * static_cast<float>(i);
+        r.CabArrays.push_back(array);
+    }
+    r.GlobalStaticData.NCabArrays = static_cast<int>(r.CabArrays.size());
+    const fs::path hall = root / "Arrays.V3DPrj";
+    SaveProjectRecord(hall, r);
+    ASSERT_TRUE(main()->Documents()->LoadProjectFile(hall.string()));
+    ASSERT_EQ(main()->AcousticProject()->NCabArrays(), 5);
+    const testing::PaintCount painted(*main()->statusBar());
+    std::vector<int> paintedAtPicture;
+    main()->Report().SetPictureHook([&](const std::string& kind) {
+        if (kind == "array") {
+            paintedAtPicture.push_back(painted.Count());
+            QThread::msleep(150);
+        }
+    });
+    boxes.shown.clear();
+    dialogs.answers = {(root / "Arrays report").string()};
+    clickMainMenu(QStringLiteral("&File"), {QStringLiteral("Save Report")});
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+    ASSERT_EQ(paintedAtPicture.size(), 5u);
+    for (size_t i = 1; i < paintedAtPicture.size(); ++i) {
+        EXPECT_GT(paintedAtPicture[i], paintedAtPicture[i - 1]) << "before array " << i + 1;
     }
 }
 

@@ -305,6 +305,39 @@ inline void ReleaseHeldButtons(QWidget* Window) {
     QTestPrivate::qtestMouseButtons = Qt::NoButton;
 }
 
+// The paints that reach a widget or any widget in it (the status bar: its line and its progress bar)
+// while the counter lives.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget& Watched) {
+        watched_.push_back(&Watched);
+        for (QWidget* w : Watched.findChildren<QWidget*>()) {
+            watched_.push_back(w);
+        }
+        for (const QPointer<QWidget>& w : watched_) {
+            w->installEventFilter(this);
+        }
+    }
+    ~PaintCount() override {
+        for (const QPointer<QWidget>& w : watched_) {
+            if (w) {
+                w->removeEventFilter(this);
+            }
+        }
+    }
+    int Count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        count_ += Event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::vector<QPointer<QWidget>> watched_;
+    int count_ = 0;
+};
+
 class ProgramWindow : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -161,6 +161,18 @@ TEST_P(OffScreen, DrawsALitZoneSolidAndATexturedQuad) {
     expectColor(pixelAt(image, kQuadBottomRight), 0xFFFFFFFF, 2, "bottom right");
     // The view size is the viewport's again.
     EXPECT_EQ(view.ViewWidth(), 1.0f);
+
+    // The next picture of the size, made in the same framebuffer, shows the scene as it is then and
+    // nothing of the picture before: the zone gone, its place is background.
+    zone.SetVisible(false);
+    const QImage next = renderer.RenderToImage(view, kImageSize);
+    ASSERT_EQ(next.size(), kImageSize);
+    expectColor(pixelAt(next, kZoneFront), kBackground, 1, "the zone's place, the zone gone");
+    expectColor(pixelAt(next, kQuadTopLeft), 0xFF00FF00, 2, "top left, again");
+    // A picture of another size after it is whole too.
+    const QImage smaller = renderer.RenderToImage(view, kImageSize / 2);
+    ASSERT_EQ(smaller.size(), kImageSize / 2);
+    expectColor(smaller.pixelColor(2, 2), kBackground, 1, "the smaller one's corner");
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, OffScreen, ::testing::Values(0, 4));
