@@ -25,6 +25,7 @@
 #include "editor/objects/object_mouse.h"
 #include "editor/objects/panel_switching.h"
 #include "editor/objects/removal.h"
+#include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
 #include "editor/prediction/color_mapping.h"
 #include "editor/prediction/measure_points.h"
@@ -585,7 +586,11 @@ void TDocuments::ClearProject() {
     p.SetGPSCoordinates("");
     p.SetPRJCreatedBy("");
     p.SetPRJDescription("");
-    RunInRankOrder(clearSteps());
+    {
+        // What follows each removal (rows stacked, numbers given again) is done once, at the end.
+        const TSceneObjects::THold rows(ed_.Objects);
+        RunInRankOrder(clearSteps());
+    }
     clearLayers();
 
     ed_.Selection.ClearList();
