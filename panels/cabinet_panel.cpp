@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -94,9 +95,17 @@ void KeepProcessNamesWhole(QComboBox& List) {
             200 - box->style()
                       ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box)
                       .width();
+        // A name is measured once in a font, not again in each of a stadium's lists.
+        static QHash<QString, QHash<QString, int>> measured;
+        QHash<QString, int>& widths = measured[box->font().key() + QString::number(box->logicalDpiX())];
         int widest = 0;
         for (int i = std::max(First, 0); i <= Last && i < box->count(); ++i) {
-            widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+            const QString name = box->itemText(i);
+            auto it = widths.find(name);
+            if (it == widths.end()) {
+                it = widths.insert(name, box->fontMetrics().horizontalAdvance(name));
+            }
+            widest = std::max(widest, *it);
         }
         // (The style draws the name a pixel in from each side of its field.)
         box->setMinimumWidth(std::max(box->minimumWidth(), widest + chrome + 2));

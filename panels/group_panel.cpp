@@ -79,6 +79,13 @@ bool TGroupPanel::PlacementGuard() const {
     return ShownObject() == nullptr || Host().ClosingApplication();
 }
 
+void TGroupPanel::ShowLayerChange() {
+    if (const TQzControl3D* obj = ShownObject()) {
+        ShowLayer(*obj);
+        UpdateLockUnlock();
+    }
+}
+
 bool TGroupPanel::GroupLocked() const {
     const TQzControl3D* obj = ShownObject();
     return obj != nullptr && (obj->IsLocked() || (obj->MyLayer() != nullptr && obj->MyLayer()->IsLocked()));

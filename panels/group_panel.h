@@ -43,6 +43,10 @@ public:
     // The spacer at the right end of the rows' header, shown with more than eight cabinets.
     QWidget* LayoutScroll = nullptr;
 
+    // IObjectPanel: the layer's name and colour and the lock only; the cabinets' rows show nothing of
+    // the layer.
+    void ShowLayerChange() override;
+
 protected:
     // The name field (22 characters at most); a change renames the shown object, its tab and lists
     // following.

@@ -620,31 +620,46 @@ void TObjectPanel::ShowFields() {
         }
     }
     for (ChoiceBinding& b : choices_) {
-        const QSignalBlocker block(b.Box);
-        if (b.Field.Items) {
-            // Filled again only when the items changed, and at once: a panel shown again, and each of a
-            // stadium's rows made, filled every list item by item.
-            QStringList items;
-            for (const std::string& item : b.Field.Items()) {
-                items.append(QStr(item));
-            }
-            bool same = b.Box->count() == items.size();
-            for (int i = 0; same && i < items.size(); ++i) {
-                same = b.Box->itemText(i) == items[i];
-            }
-            if (!same) {
-                b.Box->clear();
-                b.Box->addItems(items);
-            }
-        }
-        if (b.Field.Get) {
-            b.Box->setCurrentIndex(b.Field.Get());
-        }
+        showChoice(b);
     }
     for (CheckBinding& b : checks_) {
         if (b.Field.Get) {
             const QSignalBlocker block(b.Box);
             b.Box->setChecked(b.Field.Get());
+        }
+    }
+}
+
+void TObjectPanel::showChoice(ChoiceBinding& B) {
+    const QSignalBlocker block(B.Box);
+    if (B.Field.Items) {
+        // Filled again only when the items changed, and at once: a panel shown again, and each of a
+        // stadium's rows made, filled every list item by item.
+        QStringList items;
+        for (const std::string& item : B.Field.Items()) {
+            items.append(QStr(item));
+        }
+        bool same = B.Box->count() == items.size();
+        for (int i = 0; same && i < items.size(); ++i) {
+            same = B.Box->itemText(i) == items[i];
+        }
+        if (!same) {
+            B.Box->clear();
+            B.Box->addItems(items);
+        }
+    }
+    if (B.Field.Get) {
+        B.Box->setCurrentIndex(B.Field.Get());
+    }
+}
+
+void TObjectPanel::ShowListChoices() {
+    if (!ShowsObject()) {
+        return;
+    }
+    for (ChoiceBinding& b : choices_) {
+        if (b.Field.Items) {
+            showChoice(b);
         }
     }
 }

@@ -196,6 +196,7 @@ public:
     virtual bool ShowsObject() const { return ShownObject() != nullptr; }
 
     // IObjectPanel
+    void ShowListChoices() override;
     std::string FocusedField() const override;
     void ShowFieldText(const std::string& Field, const std::string& Text, double Offset = 0.0) override;
     void ShowPlace() override;
@@ -252,6 +253,8 @@ private:
         QCheckBox* Box = nullptr;
         TCheckField Field;
     };
+    // The choice shows its items (filled again where they changed) and the object's choice.
+    void showChoice(ChoiceBinding& B);
     // One axis field on the conventions.
     QLineEdit* axisField(const TAxisConventions& Conventions, const TAxisField& Axis, QWidget* Parent);
     Binding* bindingOf(const QObject* Edit);

@@ -24,6 +24,12 @@ public:
     virtual void UpdateValues() = 0;
     // Shows the lock state of the object and its layer.
     virtual void UpdateLockUnlock() = 0;
+    // The object went to another layer, or its layer was shown, hidden, locked or unlocked: the panel
+    // shows the layer and the lock state again (panels that show more of the layer fill again).
+    virtual void ShowLayerChange() { UpdateValues(); }
+    // The items of the panel's lists changed (the external processes' names: one added, renamed or
+    // deleted): the lists show them and the object's choices again, nothing else of the panel.
+    virtual void ShowListChoices() { UpdateValues(); }
     // The object goes away or is shown elsewhere: the panel forgets it and commits nothing more.
     void ObjectDetached() override = 0;
     // The object's selected state as the panel shows it (a row's selection box); set by the program,

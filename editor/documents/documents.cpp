@@ -26,6 +26,7 @@
 #include "editor/objects/object_mouse.h"
 #include "editor/objects/panel_switching.h"
 #include "editor/objects/removal.h"
+#include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
 #include "editor/prediction/color_mapping.h"
 #include "editor/prediction/measure_points.h"
@@ -590,7 +591,11 @@ void TDocuments::ClearProject() {
         // What the cleared objects freed goes back to the system, not kept by the heap for the next
         // project: their maps' pages, then the heap's free pages, on a thread of their own.
         const TMapBlocksGoing going;
-        RunInRankOrder(clearSteps());
+        {
+            // What follows each removal (rows stacked, numbers given again) is done once, at the end.
+            const TSceneObjects::THold rows(ed_.Objects);
+            RunInRankOrder(clearSteps());
+        }
         clearLayers();
 
         ed_.Selection.ClearList();

@@ -120,7 +120,7 @@ void TDSPProcesses::refreshRow(TGenericDSPProcess& Process) {
 void TDSPProcesses::refreshCabinetChoice(TCabinet& Cabinet) {
     // The panel or row fills its choice from the names; a fill commits nothing.
     if (auto* panel = PanelOf<IObjectPanel>(Cabinet)) {
-        panel->UpdateValues();
+        panel->ShowListChoices();
     }
 }
 

@@ -295,7 +295,8 @@ void TCabinetKind::RemoveCabinet(TCabinet* Cabinet) {
 
 void TCabinetKind::takeOut(TCabinet& Cabinet, TMapSums Sums) {
     TAcousticProject& project = svc_.Project;
-    const auto cursor = TSmartCursor::HourGlass();
+    // A command that removes many (under a hold) shows its own wait once.
+    const ISmartCursorRef cursor = svc_.Objects.Held() ? ISmartCursorRef{} : TSmartCursor::HourGlass();
     svc_.Removal.ForgetObject(&Cabinet);
     if (TControl3D* drawn = Cabinet.GraphicalObject) {
         std::erase(ObjCabContainer, drawn);
@@ -307,11 +308,14 @@ void TCabinetKind::takeOut(TCabinet& Cabinet, TMapSums Sums) {
         project.ProgressBar()->SetMax(project.TotalCabinets() - 1);
     }
     project.RemoveCabinet(&Cabinet, Sums);
-    for (size_t i = 0; i < project.Cabinets().size(); ++i) {
-        if (project.Cabinets()[i]->GraphicalInterface) {
-            project.Cabinets()[i]->SetNumberID(static_cast<int32_t>(i + 1));
+    // The loose cabinets left are numbered again by their place in the list.
+    svc_.Objects.AfterHold(this, [&project] {
+        for (size_t i = 0; i < project.Cabinets().size(); ++i) {
+            if (project.Cabinets()[i]->GraphicalInterface) {
+                project.Cabinets()[i]->SetNumberID(static_cast<int32_t>(i + 1));
+            }
         }
-    }
+    });
     svc_.Objects.SortRows(*this);
 }
 

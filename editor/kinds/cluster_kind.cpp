@@ -528,14 +528,18 @@ void TClusterKind::ExplodeClusterActionExecute() {
     p.SetEventsEnabled(false);
     // The cabinets made join the selection; it is announced once, at the end.
     const TSelection::THold hold(svc_.Selection);
-    // From the end: the cabinets made are appended and each cluster leaves the list.
-    for (int i = svc_.Selection.Selected().Count() - 1; i >= 0; --i) {
-        if (i >= svc_.Selection.Selected().Count()) {
-            continue;
-        }
-        TObject* o = svc_.Selection.Selected().Items(i);
-        if (o != nullptr && typeid(*o) == typeid(TCluster)) {
-            ExplodeClusterToCabinets(static_cast<TCluster*>(o));
+    {
+        // The rows are stacked once, after the last cluster.
+        const TSceneObjects::THold rows(svc_.Objects);
+        // From the end: the cabinets made are appended and each cluster leaves the list.
+        for (int i = svc_.Selection.Selected().Count() - 1; i >= 0; --i) {
+            if (i >= svc_.Selection.Selected().Count()) {
+                continue;
+            }
+            TObject* o = svc_.Selection.Selected().Items(i);
+            if (o != nullptr && typeid(*o) == typeid(TCluster)) {
+                ExplodeClusterToCabinets(static_cast<TCluster*>(o));
+            }
         }
     }
     p.SetEventsEnabled(events);

@@ -82,7 +82,7 @@ void TObjectKind::ApplyLayer(TQzControl3D& Obj) {
     }
     Obj.SetIsLocked(layer->IsLocked());
     if (auto* panel = PanelOf<IObjectPanel>(Obj)) {
-        panel->UpdateValues();
+        panel->ShowLayerChange();
     }
 }
 

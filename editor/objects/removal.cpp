@@ -7,6 +7,7 @@
 #include "editor/objects/kind_registry.h"
 #include "editor/objects/scene_objects.h"
 #include "editor/objects/selection.h"
+#include "platform/core/cursor_service.h"
 #include "platform/core/message_box.h"
 #include "scene/scene_object.h"
 
@@ -90,7 +91,8 @@ void TRemoval::RemoveSelectedObjects() {
 void TRemoval::RemoveObjectByClass(const std::vector<TObject*>& Objects) {
     // One pause for every object: each removal would otherwise stop every worker and start them
     // again, and the user-interface thread would wait for every worker once per object. The rows left
-    // are stacked once.
+    // are stacked and numbered once, and the wait shown once.
+    const auto cursor = TSmartCursor::HourGlass();
     const TWorkersPause pause(ed_.Project);
     const TSceneObjects::THold rows(ed_.Objects, &ed_.Project, Objects.size());
     for (auto it = Objects.rbegin(); it != Objects.rend(); ++it) {
@@ -111,6 +113,7 @@ void TRemoval::RemoveTicked(const TUIAction& Command) {
     TAcousticProject& project = ed_.Project;
     bool removed = false;
     {
+        const auto cursor = TSmartCursor::HourGlass();
         const TFlagScope removing(st.DisableOnChange);
         const EventsHeldBack events(project);
         const TWorkersPause pause(project);

@@ -108,8 +108,23 @@ TSceneObjects::THold::~THold() {
     }
     const std::vector<TObjectKind*> kinds = std::move(objects_.unsorted_);
     objects_.unsorted_.clear();
+    const auto steps = std::move(objects_.afterHold_);
+    objects_.afterHold_.clear();
+    for (const auto& [key, step] : steps) {
+        step();
+    }
     for (TObjectKind* kind : kinds) {
         objects_.SortRows(*kind);
+    }
+}
+
+void TSceneObjects::AfterHold(const void* Key, std::function<void()> Step) {
+    if (held_ == 0) {
+        Step();
+        return;
+    }
+    if (std::none_of(afterHold_.begin(), afterHold_.end(), [Key](const auto& s) { return s.first == Key; })) {
+        afterHold_.emplace_back(Key, std::move(Step));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/material.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,12 @@ public:
     private:
         TSceneObjects& objects_;
     };
+    // Whether a hold is on now.
+    bool Held() const { return held_ > 0; }
+    // What follows a removal or an addition and reads every object left (numbers given again, rows
+    // shown again): runs now, or under a hold once, when the outermost hold ends, however many
+    // objects asked for it meanwhile under the same Key.
+    void AfterHold(const void* Key, std::function<void()> Step);
     // The panel shows the object again (it only reads).
     void RefreshPanel(TQzControl3D& Obj);
     // After an edit made outside the panel: the drawings take the object's placement and look, the
@@ -95,7 +102,8 @@ private:
     TKindRegistry& kinds_;
     int32_t nameID_ = 0;
     int held_ = 0;
-    std::vector<TObjectKind*> unsorted_;     // kinds whose rows wait for the hold's end
+    std::vector<TObjectKind*> unsorted_; // kinds whose rows wait for the hold's end
+    std::vector<std::pair<const void*, std::function<void()>>> afterHold_; // steps waiting for it
     TAcousticProject* progressOf_ = nullptr; // the outermost hold's project, whose bar shows its progress
     IProgressBar* bar_ = nullptr;            // that bar and the project's status line, taken from the
     IStatusLabel* label_ = nullptr;          // project while the hold lasts

@@ -183,14 +183,20 @@ void TMeasurePoints::RemoveMic(TMicPoint* Mic) {
     deps_.Objects.FreePanel(*Mic);
     deps_.ModelOnly.RemoveMic(Mic);
     // The rows show the points' new numbers.
-    for (const auto& mic : deps_.Project.Mics()) {
-        deps_.Objects.RefreshPanel(*mic);
-    }
+    deps_.Objects.AfterHold(this, [this] {
+        for (const auto& mic : deps_.Project.Mics()) {
+            deps_.Objects.RefreshPanel(*mic);
+        }
+    });
 }
 
 void TMeasurePoints::RemoveTickedMics() {
-    for (TMicPoint* mic : Responses.TickedMics()) {
-        RemoveMic(mic);
+    {
+        // The rows left show their new numbers once, after the last removal.
+        const TSceneObjects::THold rows(deps_.Objects);
+        for (TMicPoint* mic : Responses.TickedMics()) {
+            RemoveMic(mic);
+        }
     }
     deps_.Selection.UpdateAllSelection();
 }

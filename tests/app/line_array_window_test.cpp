@@ -606,6 +606,61 @@ TEST_F(LineArrayWindow, TheWizardOffersAHiddenActiveLayerVisible) {
     }
 }
 
+// Moved into another layer by the Layers menu, an array's panel shows that layer's name, its fields and its
+// cabinets' rows locked where the layer is locked and free again back in an unlocked one; the rows keep
+// their cabinets' values all along.
+TEST_F(LineArrayWindow, AnArrayMovedToAnotherLayerShowsTheLayerAndItsLockOnThePanelAndRows) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(6);
+    ASSERT_NE(a, nullptr);
+    TLineArrayConfigFr* panel = panelOf(*a);
+    ASSERT_NE(panel, nullptr);
+    const auto rowTexts = [&] {
+        std::vector<QString> texts;
+        for (TCabArrayFr* row : panel->findChildren<TCabArrayFr*>()) {
+            texts.push_back(row->NCabLabel->text() + QLatin1Char(' ') + row->RotCabComboB->currentText());
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    const auto rowsEnabled = [&](bool Enabled) {
+        const auto rows = panel->findChildren<TCabArrayFr*>();
+        return !rows.empty() && std::all_of(rows.begin(), rows.end(), [Enabled](const TCabArrayFr* row) {
+            return row->RotCabComboB->isEnabled() == Enabled;
+        });
+    };
+    const std::vector<QString> before = rowTexts();
+    ASSERT_EQ(before.size(), 6u);
+    QTest::keyClick(main(), Qt::Key_L, Qt::ControlModifier);
+    QTRY_COMPARE(editor().Layers.LayerList.size(), size_t{2});
+    TQzLayer* layer = editor().Layers.LayerList[1];
+    QTest::mouseClick(main()->LayerListWidget()->TopFrame()->LockButton, Qt::LeftButton);
+    QTRY_VERIFY(layer->IsLocked());
+    ASSERT_TRUE(panel->ArrayNameEdit->isEnabled());
+
+    const auto moveTo = [&](size_t Index) {
+        QTest::keyClick(main(), Qt::Key_A, Qt::ControlModifier);
+        QTRY_VERIFY(a->IsObjectSelected());
+        clickMainMenu(QStringLiteral("&Layers"),
+                      {QStringLiteral("Change Selection to Layer"),
+                       QString::fromStdString(editor().Layers.LayerItems.at(Index).Text)});
+        QTRY_COMPARE(a->MyLayer(), editor().Layers.LayerList[Index]);
+    };
+    moveTo(1);
+    EXPECT_EQ(panel->LayerNameLabel()->text(), QString::fromStdString(layer->Name()));
+    EXPECT_FALSE(panel->ArrayNameEdit->isEnabled());
+    EXPECT_TRUE(rowsEnabled(false));
+    EXPECT_EQ(rowTexts(), before);
+
+    QTest::mouseClick(main()->LayerListWidget()->TopFrame()->LockButton, Qt::LeftButton);
+    QTRY_VERIFY(!layer->IsLocked());
+    moveTo(0);
+    EXPECT_EQ(panel->LayerNameLabel()->text(), QStringLiteral("Layer 0 (Global)"));
+    EXPECT_TRUE(panel->ArrayNameEdit->isEnabled());
+    EXPECT_TRUE(rowsEnabled(true));
+    EXPECT_EQ(rowTexts(), before);
+}
+
 // The wizard's preview stands the array on a floor: the ground grid's rectangle is filled, the view
 // around it is not. How the wizard closed is the project's last step in the debug log, and so in the
 // diagnostic log when an error follows.

@@ -67,6 +67,7 @@
 #include "panels/beam_steering_panel.h"
 #include "panels/cabinet_panel.h"
 #include "panels/cluster_panel.h"
+#include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
@@ -861,6 +862,75 @@ TEST_F(ObjectsWindow, RefillingACabinetRowChangesNothing) {
     EXPECT_EQ(editor().Render.RenderB.ImageIndex(), 41);
     EXPECT_FALSE(project().IsProjectModified());
     EXPECT_EQ(row->Commits(), 0);
+}
+
+// Every cabinet's process list follows the processes: a renamed process shows its new name whole in
+// every list; a deleted one leaves every list, its cabinets show the bypass, the others keep their
+// process under its new number.
+TEST_F(ObjectsWindow, EveryCabinetsProcessListFollowsARenamedAndADeletedProcess) {
+    ASSERT_TRUE(startWithCabinet());
+    showPage("DSPTabItem");
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(child<QToolButton>("AddProcessB"), Qt::LeftButton);
+    }
+    ASSERT_EQ(project().NDSPProcess(), 3);
+    std::vector<TCabinet*> cabinets;
+    for (int i = 0; i < 3; ++i) {
+        cabinets.push_back(addCabinet({2.0f * static_cast<float>(i), 0, 0}));
+        ASSERT_NE(cabinets.back(), nullptr);
+    }
+    showPage("CabinetsTabItem");
+    const std::vector<QString> chosen = {QStringLiteral("2 : No Name 2"), QStringLiteral("3 : No Name 3"),
+                                         QStringLiteral("1 : No Name 1")};
+    for (size_t i = 0; i < cabinets.size(); ++i) {
+        testing::ChooseComboItem(rowOf(*cabinets[i])->ExtProcessComboBox, chosen[i]);
+        ASSERT_EQ(rowOf(*cabinets[i])->ExtProcessComboBox->currentText(), chosen[i]);
+    }
+
+    const QString longName = QStringLiteral("Delays of North Upper"); // (22 characters at most)
+    showPage("DSPTabItem");
+    const auto processRow = [&](int n) {
+        return project().DSPProcessList()[static_cast<size_t>(n - 1)]->GraphicalInterface().ViewAs<TDSPFr>();
+    };
+    QLineEdit* name = processRow(3)->NameProcessEdit;
+    ASSERT_TRUE(testing::GiveFocus(name));
+    name->selectAll();
+    QTest::keyClicks(name, longName);
+    QTest::keyClick(name, Qt::Key_Return);
+    QTRY_COMPARE(QString::fromStdString(project().DSPProcessList()[2]->Name()), longName);
+    const auto items = [](const QComboBox* List) {
+        QStringList all;
+        for (int i = 0; i < List->count(); ++i) {
+            all.append(List->itemText(i));
+        }
+        return all;
+    };
+    for (TCabinet* c : cabinets) {
+        const QComboBox* list = rowOf(*c)->ExtProcessComboBox;
+        EXPECT_EQ(items(list),
+                  (QStringList{QStringLiteral("0 : Bypass"), QStringLiteral("1 : No Name 1"),
+                               QStringLiteral("2 : No Name 2"), QStringLiteral("3 : ") + longName}));
+        EXPECT_GT(list->minimumWidth(),
+                  list->fontMetrics().horizontalAdvance(QStringLiteral("3 : ") + longName));
+        EXPECT_EQ(list->minimumWidth(), rowOf(*cabinets[0])->ExtProcessComboBox->minimumWidth());
+    }
+    const int width = rowOf(*cabinets[0])->ExtProcessComboBox->minimumWidth();
+
+    processRow(2)->SelCheckBox->click();
+    boxes.answers = {TModalResult::mrYes};
+    QTest::mouseClick(child<QToolButton>("RemoveProcessB"), Qt::LeftButton);
+    QTRY_COMPARE(project().NDSPProcess(), 2);
+    const std::vector<QString> after = {QStringLiteral("0 : Bypass"), QStringLiteral("2 : ") + longName,
+                                        QStringLiteral("1 : No Name 1")};
+    for (size_t i = 0; i < cabinets.size(); ++i) {
+        const QComboBox* list = rowOf(*cabinets[i])->ExtProcessComboBox;
+        EXPECT_EQ(items(list), (QStringList{QStringLiteral("0 : Bypass"), QStringLiteral("1 : No Name 1"),
+                                            QStringLiteral("2 : ") + longName}));
+        EXPECT_EQ(list->currentText(), after[i]);
+        EXPECT_EQ(list->minimumWidth(), width);
+    }
+    EXPECT_EQ(cabinets[0]->ExternalDSPProcess(), project().BypassProcess());
+    EXPECT_EQ(cabinets[1]->ExternalDSPProcess(), project().DSPProcessList()[1].get());
 }
 
 TEST_F(ObjectsWindow, LeavingTheYAxisFieldOfAZoneTurnedFurtherThanItsLimitKeepsTheTurn) {

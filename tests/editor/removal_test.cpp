@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "editor/kinds/cabinet_kind.h"
 #include "editor/kinds/zone_kind.h"
 #include "objects_fixture.h"
@@ -150,6 +153,56 @@ TEST(Removal, TheHeaderBoxTicksTheShownCabinetRowsAndDeleteCabinetsTakesTheTicke
     ASSERT_EQ(f.project->NCabinets(), 2);
     EXPECT_EQ(f.project->Cabinets()[0].get(), locked);
     EXPECT_EQ(f.project->Cabinets()[1].get(), hidden);
+}
+
+// Whichever command removes some of many loose cabinets, those left are numbered again by their place in
+// the project's list.
+TEST(Removal, CabinetsLeftAreNumberedByTheirPlaceAfterEveryRemovalCommand) {
+    struct Case {
+        const char* name;
+        std::function<void(TEditor&, ObjectsFixture&)> remove;
+    };
+    const std::vector<Case> cases = {
+        {"Delete",
+         [](TEditor& ed, ObjectsFixture& f) {
+             f.boxes.answers.push_back(TModalResult::mrYes);
+             ed.Removal.DeleteActionExecute();
+         }},
+        {"Delete Cabinets",
+         [](TEditor& ed, ObjectsFixture& f) {
+             f.boxes.answers.push_back(TModalResult::mrYes);
+             ed.Kinds.Get<TCabinetKind>()->DeleteCabsActionExecute();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectsFixture f;
+        TEditor& ed = *f.editor;
+        std::vector<TCabinet*> made;
+        for (int i = 0; i < 7; ++i) {
+            made.push_back(addRemovalCabinet(f, {2.0f * static_cast<float>(i), 0, 0}));
+        }
+        for (size_t i : {1u, 3u, 4u}) {
+            made[i]->SetIsObjectSelected(true);
+            ed.Selection.Select(made[i]);
+            for (const auto& row : f.panels.cabinets) {
+                if (row->cabinet == made[i]) {
+                    row->ShowTicked(true);
+                }
+            }
+        }
+        ed.Selection.UpdateAllSelection();
+        c.remove(ed, f);
+        const std::vector<TCabinet*> left = {made[0], made[2], made[5], made[6]};
+        ASSERT_EQ(f.project->NCabinets(), 4);
+        for (size_t i = 0; i < left.size(); ++i) {
+            EXPECT_EQ(f.project->Cabinets()[i].get(), left[i]);
+            EXPECT_EQ(left[i]->NumberID(), static_cast<int32_t>(i + 1));
+        }
+        // One more added after them is numbered after them.
+        TCabinet* added = addRemovalCabinet(f, {20, 0, 0});
+        EXPECT_EQ(added->NumberID(), 5);
+    }
 }
 
 } // namespace
