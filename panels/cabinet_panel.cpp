@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -327,8 +328,26 @@ std::vector<QWidget*> TCabinetsFr::TitledFields() const {
 }
 
 void TCabinetsFr::paintBackground(bool Selected) {
+    const bool changed = selected_ != Selected;
     selected_ = Selected;
+    if (!made_) {
+        // A row whose controls are not made yet is filled in its look when painted, and takes the
+        // row's colours once made: Select All of a thousand cabinets, and the pick after it, set the
+        // palettes of the rows made alone.
+        if (changed) {
+            update();
+        }
+        return;
+    }
     PaintRowBackground(*this, Selected);
+}
+
+void TCabinetsFr::paintEvent(QPaintEvent* Event) {
+    if (!made_) {
+        QPainter(this).fillRect(rect(), RowBackground(selected_));
+        return;
+    }
+    TObjectPanel::paintEvent(Event);
 }
 
 void TCabinetsFr::ObjectDetached() {

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QMouseEvent;
+class QPaintEvent;
 class QPoint;
 class QComboBox;
 class QHBoxLayout;
@@ -107,6 +108,7 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     // The row's parts from the left: on/off, lock and layer; the model; the positions and turns; the

@@ -26,14 +26,21 @@ QColor RowDarkText() {
     return {0x14, 0x16, 0x18};
 }
 
+QColor RowBackground(bool Selected) {
+    return QColor::fromRgba(Selected ? 0xFF87949F : 0xFF454B55);
+}
+
 void PaintRowBackground(QWidget& Row, bool Selected) {
-    const QColor background = QColor::fromRgba(Selected ? 0xFF87949F : 0xFF454B55);
+    const QColor background = RowBackground(Selected);
     const QColor text =
         IsLightRowColor(background) ? RowDarkText() : QApplication::palette().color(QPalette::WindowText);
     // (A palette set again, even unchanged, goes down to every control of the row: a selection of
     // hundreds of rows sets only those that change.)
     const QPalette& now = Row.palette();
-    if (now.color(QPalette::Window) != background ||
+    // A row painted once holds a palette of its own and the role below; the role set again (even
+    // unchanged) also goes down to every control of the row, so each is set where it changes alone.
+    const bool painted = Row.testAttribute(Qt::WA_SetPalette);
+    if (!painted || now.color(QPalette::Window) != background ||
         now.color(QPalette::Active, QPalette::WindowText) != text ||
         now.color(QPalette::Inactive, QPalette::WindowText) != text) {
         QPalette pal = now;
@@ -43,7 +50,9 @@ void PaintRowBackground(QWidget& Row, bool Selected) {
         Row.setPalette(pal);
     }
     // A row in a scroll area's viewport would otherwise take the viewport's role (Base) for its fill.
-    Row.setBackgroundRole(QPalette::Window);
+    if (!painted || Row.backgroundRole() != QPalette::Window) {
+        Row.setBackgroundRole(QPalette::Window);
+    }
     // A flat button (a lock's mark) writes its text on the row's colour, as a label does.
     for (QToolButton* flat : Row.findChildren<QToolButton*>()) {
         if (flat->autoRaise() && (flat->palette().color(QPalette::Active, QPalette::ButtonText) != text ||

@@ -79,6 +79,8 @@ private:
 
 // Paints an element's row in the lists' row colour, lighter while it is selected (or ticked).
 void PaintRowBackground(QWidget& Row, bool Selected);
+// The fill of a row, selected or not, as PaintRowBackground gives it.
+QColor RowBackground(bool Selected);
 // A light row colour (a selected or hovered row) takes dark text (RowDarkText); a dark one the
 // window's light text.
 bool IsLightRowColor(QColor Background);

@@ -78,15 +78,11 @@ TCabinet* TCabinetKind::CabinetOf3D(const TObject* Drawn) const {
 }
 
 TQzControl3D* TCabinetKind::ObjectOf3D(const TObject* Drawn) const {
-    if (Drawn == nullptr) {
-        return nullptr;
-    }
-    for (const auto& cabinet : svc_.Project.Cabinets()) {
-        if (FirstChild(cabinet->GraphicalObject) == Drawn) {
-            return cabinet.get();
-        }
-    }
-    return nullptr;
+    // The drawn model names its cabinet (every frame asks this of every cabinet drawn: a search of the
+    // cabinets made a frame of a thousand cabinets cost a million comparisons).
+    const auto* model = dynamic_cast<const TComponent*>(Drawn);
+    TCabinet* cabinet = model != nullptr ? Cast(model->TagObject) : nullptr;
+    return cabinet != nullptr && FirstChild(cabinet->GraphicalObject) == Drawn ? cabinet : nullptr;
 }
 
 void TCabinetKind::SetSelected(TQzControl3D& Obj, bool Selected) const {
@@ -191,6 +187,7 @@ void TCabinetKind::AddInterfaceAndObjectsToCabinet(TCabinet* TheCabinet, const T
     dummy->SetParent(&viewport);
     auto* model = new TModel3D(dummy); // freed with the dummy
     model->SetParent(dummy);
+    model->TagObject = &cabinet;
     cabinet.GraphicalObject = dummy;
     AssignLibraryModel(cabinet, LibraryModel);
     model->HitTest = true;

@@ -164,18 +164,17 @@ void TGroupKind::ForEachCabinet(const TQzControl3D& Obj, const std::function<voi
 }
 
 TCabinet* TGroupKind::CabinetOf3D(const TObject* Drawn) const {
-    if (Drawn == nullptr) {
+    // Among the cabinets of the group the drawn model names, not of every group.
+    TQzControl3D* group = ObjectOf3D(Drawn);
+    if (group == nullptr) {
         return nullptr;
     }
-    TCabinet* found = nullptr;
-    ForEachObject([&](TQzControl3D& obj) {
-        for (TCabinet* cabinet : TGroupCast::Of(obj).CabinetList()) {
-            if (found == nullptr && FirstChild(cabinet->GraphicalObject) == Drawn) {
-                found = cabinet;
-            }
+    for (TCabinet* cabinet : TGroupCast::Of(*group).CabinetList()) {
+        if (FirstChild(cabinet->GraphicalObject) == Drawn) {
+            return cabinet;
         }
-    });
-    return found;
+    }
+    return nullptr;
 }
 
 TBoundingBox TGroupKind::Bounds(const TQzControl3D& Obj) const {

@@ -115,14 +115,14 @@ void TLineArrayKind::ForEachCabinet(const TQzControl3D& Obj,
 }
 
 TCabinet* TLineArrayKind::CabinetOf3D(const TObject* Drawn) const {
-    if (Drawn == nullptr) {
+    // Among the cabinets of the array the drawn model names, not of every array.
+    TQzControl3D* array = ObjectOf3D(Drawn);
+    if (array == nullptr) {
         return nullptr;
     }
-    for (const auto& array : svc_.Project.CabArrays()) {
-        for (TCabinet* cabinet : array->CabinetList()) {
-            if (cabinet->GraphicalObject == Drawn) {
-                return cabinet;
-            }
+    for (TCabinet* cabinet : Of(*array).CabinetList()) {
+        if (cabinet->GraphicalObject == Drawn) {
+            return cabinet;
         }
     }
     return nullptr;

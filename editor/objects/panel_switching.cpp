@@ -9,6 +9,7 @@
 #include "editor/objects/selection.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace vendrel {
@@ -77,6 +78,9 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
         ed_.Selection.MarkShown();
         return;
     }
+    // The page of the last object shown comes to the front, once: a page switched to and from for each
+    // kind of a selection of every kind shows and hides whole pages of panels.
+    std::optional<TMainPage> page;
     for (int i = std::max(StartID, 0); i < ed_.Selection.Selected().Count(); ++i) {
         TObject* o = ed_.Selection.Selected().Items(i);
         TObjectKind* kind = ed_.Kinds.KindOf(o);
@@ -94,7 +98,7 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
             const int item = place.InVenueList ? ZonesListBox.Add(tabs->Items(tab).Text, tab) : -1;
             tabs->SetTabIndex(tab);
             if (place.Page) {
-                ShowPage(*place.Page);
+                page = place.Page;
             }
             if (item >= 0) {
                 ZonesListBox.SetItemIndex(item);
@@ -104,9 +108,12 @@ void TPanelSwitching::ShowSelectionForEdition(int StartID) {
                 panel->SetRowVisible(true);
             }
             if (place.Page) {
-                ShowPage(*place.Page);
+                page = place.Page;
             }
         }
+    }
+    if (page) {
+        ShowPage(*page);
     }
     for (TObjectKind* kind : ed_.Kinds.All()) {
         if (!kind->Placement.Tabbed() && kind->Placement.ShownOnSelection) {

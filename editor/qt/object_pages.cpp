@@ -386,8 +386,20 @@ void TObjectPages::buildTabStack(TPageParts& Parts, TUITabs& Tabs) {
                 current = i == index ? shown : current;
                 ++shown;
             }
-            while (strip->count() > shown) {
-                strip->removeTab(strip->count() - 1);
+            if (strip->count() > shown) {
+                // A removal of the tab the strip marks lays the strip out again to mark the one before
+                // (Ctrl+A's hundred tabs going one by one, each laid out again): the last tab that stays
+                // is marked at once, as the removals would leave it.
+                const int kept = std::max(shown - 1, 0);
+                if (strip->currentIndex() > kept) {
+                    strip->setCurrentIndex(kept);
+                }
+                if (shown == 0) {
+                    strip->hide();
+                }
+                while (strip->count() > shown) {
+                    strip->removeTab(strip->count() - 1);
+                }
             }
             strip->setVisible(shown > 0);
             if (current >= 0) {

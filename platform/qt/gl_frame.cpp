@@ -90,27 +90,22 @@ bool toPixels(const TPoint3D& p, const TMatrix3D& viewProjection, QSize pixels, 
     return true;
 }
 
-// One request ready to draw.
-struct Item {
-    const TDrawCommand* Command = nullptr;
-    const TMaterial* Material = nullptr; // meshes and text
-    TMatrix3D Matrix;                    // object to scene coordinates
-    const GpuMesh* Mesh = nullptr;       // meshes and text; lines and boxes have none
-    const GpuTexture* Texture = nullptr;
-    GLenum Mode = GL_LINES; // lines and boxes: their vertices in the frame's stream
-    GLint First = 0;
-    GLsizei Count = 0;
-    bool Batched = false; // a small mesh: its vertices in the frame's batch, First and Count
-    bool Translucent = false;
-    bool Screen = false; // Matrix takes the mesh straight to clip coordinates; texels copied 1:1
-    float Distance = 0;  // of its centre from the eye
-};
-
 class FrameDrawer {
 public:
     FrameDrawer(QOpenGLFunctions_3_3_Core& gl, GpuState& state) : FGl(gl), FState(state) {}
 
     void Draw(TViewport3D& viewport, QSize pixels) {
+        // The lists keep their room for the next frame, not what they point to.
+        const struct Emptied {
+            FrameDrawer& d;
+            ~Emptied() {
+                d.FItems.clear();
+                d.FTranslucent.clear();
+                d.FFrame.Clear();
+            }
+        } emptied{*this};
+        FItems.clear();
+        FTranslucent.clear();
         FPixels = pixels;
         ClearFrame(pixels, viewport.Color);
         viewport.BuildFrame(FFrame);
@@ -209,7 +204,7 @@ private:
         item.Translucent = c.Opacity < 0.999f || (ownColorShows && AlphaOf(own) < 255) ||
                            (item.Texture != nullptr && item.Texture->Translucent);
         item.Distance = (item.Mesh->Centre * c.Matrix).Distance(FView.Eye);
-        FItems.push_back(item);
+        keep(item);
     }
 
     // A small untextured mesh, drawn from the frame's batch (its vertices written once the order is
@@ -230,7 +225,7 @@ private:
         const TAlphaColor own = m.Kind == TMaterialKind::mkColor ? m.Color : m.Diffuse;
         item.Translucent = c.Opacity < 0.999f || (m.Kind != TMaterialKind::mkTexture && AlphaOf(own) < 255);
         item.Distance = (mesh.BoundingBox().Center() * c.Matrix).Distance(FView.Eye);
-        FItems.push_back(item);
+        keep(item);
     }
 
     // Its valid triangles' vertices in scene coordinates, each with the mesh's material.
@@ -300,7 +295,7 @@ private:
         item.Texture = FState.Textures.Get(FGl, image);
         item.Translucent = c.Opacity < 0.999f || (item.Texture != nullptr && item.Texture->Translucent);
         item.Distance = (c.P1 * c.Matrix).Distance(FView.Eye);
-        FItems.push_back(item);
+        keep(item);
     }
 
     // A text facing the camera square: its picture, drawn at its own pixel size, covers its box's pixels
@@ -329,7 +324,7 @@ private:
         item.Texture = FState.Textures.Get(FGl, image);
         item.Translucent = true;
         item.Distance = (c.P1 * c.Matrix).Distance(FView.Eye);
-        FItems.push_back(item);
+        keep(item);
     }
 
     void addStream(const TDrawCommand& c, GLenum mode, GLsizei count, const TPoint3D& centre) {
@@ -339,7 +334,7 @@ private:
         item.Count = count;
         item.Translucent = c.Opacity < 0.999f || AlphaOf(c.Color) < 255;
         item.Distance = (centre * c.Matrix).Distance(FView.Eye);
-        FItems.push_back(item);
+        keep(item);
     }
 
     // A line's or a box's vertices in scene coordinates, each with its colour: items of different
@@ -381,12 +376,13 @@ private:
         }
     }
 
+    void keep(const Item& item) { (item.Translucent ? FTranslucent : FItems).push_back(item); }
+
     // Opaque items first in scene order, then translucent ones from the farthest to the nearest.
     void orderItems() {
-        const auto firstTranslucent =
-            std::stable_partition(FItems.begin(), FItems.end(), [](const Item& i) { return !i.Translucent; });
-        std::stable_sort(firstTranslucent, FItems.end(),
+        std::stable_sort(FTranslucent.begin(), FTranslucent.end(),
                          [](const Item& a, const Item& b) { return a.Distance > b.Distance; });
+        FItems.insert(FItems.end(), FTranslucent.begin(), FTranslucent.end());
     }
 
     // --- Drawing ---
@@ -528,10 +524,11 @@ private:
 
     QOpenGLFunctions_3_3_Core& FGl;
     GpuState& FState;
-    TContext3D FFrame;
+    TContext3D& FFrame = FState.Frame;
     FrameView FView;
     QSize FPixels;
-    std::vector<Item> FItems;
+    std::vector<Item>& FItems = FState.Items; // the opaque, then (ordered) the translucent ones
+    std::vector<Item>& FTranslucent = FState.TranslucentItems;
     std::vector<StreamVertex>& FStream = FState.StreamVertices;
     std::vector<BatchVertex>& FBatch = FState.BatchVertices;
     GLuint FProgram = 0;
@@ -596,6 +593,7 @@ void StreamBuffer::Release(QOpenGLFunctions_3_3_Core& gl) {
     gl.glDeleteBuffers(1, &FVbo);
     FVao = 0;
     FVbo = 0;
+    FBytes = 0;
 }
 
 void StreamBuffer::write(QOpenGLFunctions_3_3_Core& gl, const void* Data, size_t Bytes) {
@@ -603,7 +601,12 @@ void StreamBuffer::write(QOpenGLFunctions_3_3_Core& gl, const void* Data, size_t
         return;
     }
     gl.glBindBuffer(GL_ARRAY_BUFFER, FVbo);
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(Bytes), Data, GL_STREAM_DRAW);
+    if (Bytes > FBytes) {
+        // Room for a frame somewhat larger than this one (an object added, a selection's boxes).
+        FBytes = Bytes + Bytes / 4;
+        gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(FBytes), nullptr, GL_STREAM_DRAW);
+    }
+    gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(Bytes), Data);
 }
 
 namespace {
@@ -662,6 +665,9 @@ void GpuState::Release(QOpenGLFunctions_3_3_Core& gl) {
     Batch.Release(gl);
     StreamVertices = {};
     BatchVertices = {};
+    Items = {};
+    TranslucentItems = {};
+    Frame = {};
     Shaders.Release(gl);
 }
 

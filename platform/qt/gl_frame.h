@@ -1,6 +1,7 @@
 #pragma once
 // One frame of the renderer and what the renderer keeps in its context to draw it.
 
+#include "platform/core/context3d.h"
 #include "platform/core/mesh.h"
 #include "platform/qt/gl_programs.h"
 #include "platform/qt/gl_resources.h"
@@ -37,7 +38,25 @@ struct BatchVertex {
     int32_t Kind;
 };
 
-// A buffer written once per frame, of vertices laid out by the function given at its creation.
+// One request of a frame ready to draw.
+struct Item {
+    const TDrawCommand* Command = nullptr;
+    const TMaterial* Material = nullptr; // meshes and text
+    TMatrix3D Matrix;                    // object to scene coordinates
+    const GpuMesh* Mesh = nullptr;       // meshes and text; lines and boxes have none
+    const GpuTexture* Texture = nullptr;
+    GLenum Mode = GL_LINES; // lines and boxes: their vertices in the frame's stream
+    GLint First = 0;
+    GLsizei Count = 0;
+    bool Batched = false; // a small mesh: its vertices in the frame's batch, First and Count
+    bool Translucent = false;
+    bool Screen = false; // Matrix takes the mesh straight to clip coordinates; texels copied 1:1
+    float Distance = 0;  // of its centre from the eye
+};
+
+// A buffer written once per frame, of vertices laid out by the function given at its creation. Its
+// storage grows with the largest frame and is written over after that, not made and filled anew each
+// frame.
 class StreamBuffer {
 public:
     void Create(QOpenGLFunctions_3_3_Core& gl, const std::function<void(QOpenGLFunctions_3_3_Core&)>& Layout);
@@ -52,6 +71,7 @@ private:
 
     GLuint FVao = 0;
     GLuint FVbo = 0;
+    size_t FBytes = 0; // the storage's size
 };
 
 // Everything the renderer keeps in its context.
@@ -67,6 +87,11 @@ struct GpuState {
     // The frame's vertices of both, kept from frame to frame with their room.
     std::vector<StreamVertex> StreamVertices;
     std::vector<BatchVertex> BatchVertices;
+    // The frame's requests and its items (opaque, translucent), kept with their room from frame to frame
+    // and emptied after each: a stadium's frame holds tens of thousands.
+    TContext3D Frame;
+    std::vector<Item> Items;
+    std::vector<Item> TranslucentItems;
     // A unit square in the XY plane about the origin, (0, 0) texture corner at (-0.5, -0.5): each text
     // request draws it scaled to its plane.
     TMeshData TextQuad;

@@ -1547,6 +1547,38 @@ TEST_F(Copies, EveryWayToAnotherProjectEndsAPasteFirst) {
     }
 }
 
+// The view asks which loose cabinet each drawn model shows at every frame: the answer stays each
+// model's own cabinet through copies (each with a model of its own) and removals (the others
+// renumbered), and a model that is no cabinet's drawing has none, whatever it is tagged with.
+TEST(CopiesWithoutMesh, EachDrawnModelShowsItsOwnCabinetThroughCopiesAndRemovals) {
+    testing::ObjectsFixture f;
+    TEditor& ed = *f.editor;
+    TCabinetKind& kind = *ed.Kinds.Get<TCabinetKind>();
+    std::vector<TCabinet*> made;
+    for (int i = 0; i < 3; ++i) {
+        made.push_back(kind.AddNewCabinet({.ModelName = "NoMesh",
+                                           .Position = {2.0f * static_cast<float>(i), -2, 3},
+                                           .Layer = ed.Layers.SelectedLayer}));
+        ASSERT_NE(made.back(), nullptr);
+    }
+    ed.Selection.SelectAlone(made[2]);
+    ed.Duplication.DuplicateSelected(TDuplicationType::qzaDupXsym);
+    ed.Selection.SelectAlone(made[0]);
+    ed.Removal.RemoveSelectedObjects();
+    ASSERT_EQ(f.project->NCabinets(), 3);
+    for (const auto& cabinet : f.project->Cabinets()) {
+        const TModel3D* model = TCabinetKind::CabinetModel3D(*cabinet);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(kind.ObjectOf3D(model), cabinet.get());
+        EXPECT_EQ(ed.Selection.FindCabinetOfObject3D(model), cabinet.get());
+        EXPECT_EQ(ed.Selection.FindCabinetOfObject3D(cabinet->GraphicalObject), nullptr);
+    }
+    TModel3D stray;
+    stray.TagObject = f.project->Cabinets().front().get();
+    EXPECT_EQ(kind.ObjectOf3D(&stray), nullptr);
+    EXPECT_EQ(ed.Selection.FindCabinetOfObject3D(&stray), nullptr);
+}
+
 // A cabinet whose model has no 3D model is copied with a box of its own: the copy never shares its
 // source's drawing, which goes with the source (a sanitized build checks that nothing freed is drawn).
 TEST(CopiesWithoutMesh, ACabinetCopyWhoseModelHasNoMeshIsDrawnByABoxOfItsOwn) {
