@@ -7,18 +7,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "acoustics/mapping_zone.h"
-#include "acoustics/parallel_columns.h"
 #include "acoustics/project.h"
 #include "platform/core/numeric.h"
 #include "platform/core/worker_thread.h"
@@ -86,10 +88,9 @@ size_t roundToPages(size_t bytes) {
 
 // Mapped blocks given back by maps that went or changed size, kept with their pages in place up to
 // a limit so that a map of a later size takes them instead of one page fault per page written. Any
-// thread may give or take (the summing thread sizes the zones' sums). A thread of its own clears the
-// blocks kept, one after another, so that a map taking a block cleared already has nothing to clear
-// (hundreds of copies made after hundreds of cabinets went would otherwise clear their blocks on the
-// thread that makes them).
+// thread may give or take (a map takes its block on the thread that first writes it). A thread of its
+// own clears the blocks kept, one after another, so that a map taking a block cleared already has
+// nothing to clear.
 class KeptBlocks {
 public:
     // A kept block for `bytes` (page-rounded): the smallest cleared one that holds them, else the
@@ -97,8 +98,8 @@ public:
     // pages (which come cleared). A block being cleared is taken only when no other would do: the taker
     // waits for the cleaner to finish it (no longer than clearing it itself) rather than passing it
     // over, so that a kept block is taken whatever the cleaner's progress. (Preferred to the blocks not
-    // yet cleared, it would pace maps sized by the hundred to the one cleaner, where their own clearing
-    // runs on every core.) Null when none is kept. `stale` is set to the bytes at its start that hold
+    // yet cleared, it would pace maps written by the hundred to the one cleaner, where their own clearing
+    // runs on their own threads.) Null when none is kept. `stale` is set to the bytes at its start that hold
     // earlier cells.
     void* Take(size_t bytes, size_t& stale) {
         Block taken;
@@ -423,26 +424,43 @@ public:
             blocks_.erase(it);
         }
     }
+    // Maps sized and not yet written: their blocks, not taken, hold no page.
+    void Reserve(size_t Bytes) {
+        const std::lock_guard lock(mutex_);
+        reserved_ += Bytes;
+    }
+    void Unreserve(size_t Bytes) {
+        const std::lock_guard lock(mutex_);
+        reserved_ -= Bytes;
+    }
     size_t Pending() const {
         const std::lock_guard lock(mutex_);
-        return pending_;
+        return pending_ + reserved_;
     }
-    // Walks every block's pages and counts those not in memory. Without swap space such a page was
+    // Walks the blocks' pages and counts those not in memory. Without swap space such a page was
     // never written since it was mapped: the system gives it only when the map is computed, and counts
-    // it nowhere before. With swap space a page out of memory may be swapped out: it is counted too (it
-    // takes memory again when the map is read).
+    // it nowhere before; a block whose pages were all in memory at the last walk keeps them and is not
+    // walked again. With swap space a page out of memory may be swapped out: it is counted too (it
+    // takes memory again when the map is read), and every block is walked.
     size_t Walk() {
         const size_t page = pageBytes();
         constexpr size_t kPagesAtOnce = size_t{1} << 16;
+        struct sysinfo system {};
+        const bool every = sysinfo(&system) != 0 || system.totalswap > 0;
         std::vector<unsigned char> in;
         const std::lock_guard lock(mutex_);
         pending_ = 0;
         for (auto& [at, block] : blocks_) {
+            if (block.settled && !every) {
+                pending_ += block.pending;
+                continue;
+            }
             // The whole pages within the block (a heap block shares its edge pages with others).
             const auto begin = reinterpret_cast<uintptr_t>(at);
             const uintptr_t first = (begin + page - 1) / page * page;
             const uintptr_t end = (begin + block.bytes) / page * page;
-            size_t out = block.bytes - (end > first ? end - first : 0);
+            const size_t edges = block.bytes - (end > first ? end - first : 0);
+            size_t out = edges;
             for (uintptr_t from = first; from < end;) {
                 const size_t pages = std::min(kPagesAtOnce, (end - from) / page);
                 in.resize(pages);
@@ -456,19 +474,22 @@ public:
                 from += pages * page;
             }
             block.pending = out;
+            block.settled = out == edges;
             pending_ += out;
         }
-        return pending_;
+        return pending_ + reserved_;
     }
 
 private:
     struct Block {
         size_t bytes = 0;
         size_t pending = 0;
+        bool settled = false; // every whole page of it was in memory at the last walk
     };
     mutable std::mutex mutex_;
     std::unordered_map<const void*, Block> blocks_;
     size_t pending_ = 0;
+    size_t reserved_ = 0;
 };
 
 HeldBlocks& heldBlocks() {
@@ -479,21 +500,6 @@ HeldBlocks& heldBlocks() {
 KeptBlocks& keptBlocks() {
     static KeptBlocks* const blocks = new KeptBlocks; // outlives every map freed at exit
     return *blocks;
-}
-
-// Clears n floats: pieces of a large block on the pool's threads, which write its pages at once.
-void clearCells(float* cells, size_t n) {
-    constexpr size_t piece = kClearPieceBytes / sizeof(float);
-    if (n <= 2 * piece) {
-        std::fill_n(cells, n, 0.0f);
-        return;
-    }
-    const auto pieces = static_cast<int32_t>((n + piece - 1) / piece);
-    parallelColumns(pieces, 1, [cells, n](int32_t begin, int32_t end) {
-        const size_t from = static_cast<size_t>(begin) * piece;
-        const size_t to = std::min(n, static_cast<size_t>(end) * piece);
-        std::fill(cells + from, cells + to, 0.0f);
-    });
 }
 
 } // namespace
@@ -536,57 +542,124 @@ size_t MapBlocksNotInMemoryBytes(bool Walk) {
     return Walk ? heldBlocks().Walk() : heldBlocks().Pending();
 }
 
-void TMapLayers::FreeCells::operator()(float* p) const {
-    heldBlocks().Remove(p);
-    heldBytes -= bytes;
-    if (mapped) {
-        keptBlocks().Give(p, bytes);
-    } else if (goingBlocks().Active()) {
-        goingBlocks().Give(p, bytes);
-    } else {
-        std::free(p);
-    }
-}
+namespace {
 
-void TMapLayers::takeClearedBlock(size_t cells, std::vector<Stale>* Uncleared) {
-    cells_.reset();
-    size_ = 0;
-    if (cells == 0) {
-        return;
-    }
+// The bytes a block of `cells` cells takes, and whether it is mapped from the system.
+std::pair<size_t, bool> blockOf(size_t cells) {
     const size_t bytes = CheckedMul<size_t>(cells, sizeof(float));
     if (bytes >= kMappedBlockBytes && mapsBlocksFromTheSystem()) {
-        const size_t length = roundToPages(bytes);
-        size_t stale = 0;
-        if (void* kept = keptBlocks().Take(length, stale)) {
-            // Its pages are in place: the cells they held are cleared here, on every core, instead of
-            // the pages being faulted in one by one.
-            cells_ = std::unique_ptr<float, FreeCells>(static_cast<float*>(kept), FreeCells{length, true});
-            const size_t held = std::min(cells, stale / sizeof(float));
-            if (Uncleared != nullptr) {
-                Uncleared->push_back({cells_.get(), held});
-            } else {
-                clearCells(cells_.get(), held);
-            }
-        } else {
-            void* block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (block != MAP_FAILED) {
-                cells_ =
-                    std::unique_ptr<float, FreeCells>(static_cast<float*>(block), FreeCells{length, true});
-            }
-            // Refused (the system's count of mappings reached), the heap gives it below.
-        }
+        return {roundToPages(bytes), true};
     }
-    if (!cells_) {
-        auto* block = static_cast<float*>(std::calloc(cells, sizeof(float)));
-        if (block == nullptr) {
-            throw std::bad_alloc();
-        }
-        cells_ = std::unique_ptr<float, FreeCells>(block, FreeCells{bytes, false});
+    return {bytes, false};
+}
+
+// Read-only pages as many as the largest map sized needs, all the system's one zero page: a map not
+// written since it was sized reads them. A larger map maps a larger region; the earlier ones stay for
+// the maps that read them (address space only: no page is ever given).
+const float* zeroCells(size_t cells) {
+    static std::mutex mutex;
+    static std::atomic<const float*> region{nullptr};
+    static std::atomic<size_t> regionCells{0};
+    if (cells <= regionCells.load(std::memory_order_acquire)) {
+        return region.load(std::memory_order_acquire);
     }
-    heldBytes += cells_.get_deleter().bytes;
+    const std::lock_guard lock(mutex);
+    const size_t have = regionCells.load(std::memory_order_relaxed);
+    if (cells <= have) {
+        return region.load(std::memory_order_relaxed);
+    }
+    const size_t bytes = roundToPages(
+        std::max({CheckedMul<size_t>(cells, sizeof(float)), 2 * have * sizeof(float), kClearPieceBytes}));
+    void* at = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (at == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    region.store(static_cast<const float*>(at), std::memory_order_release);
+    regionCells.store(bytes / sizeof(float), std::memory_order_release);
+    return static_cast<const float*>(at);
+}
+
+// Maps written first by several threads at once (the summation's running sums, on every core) take
+// their block once: the first writer takes it under the map's lock.
+std::mutex& takeLock(const void* map) {
+    static std::mutex locks[64];
+    return locks[(reinterpret_cast<uintptr_t>(map) / alignof(std::max_align_t)) % 64];
+}
+
+} // namespace
+
+void TMapLayers::reserve(size_t cells) {
     size_ = cells;
-    heldBlocks().Add(cells_.get(), cells_.get_deleter().bytes);
+    if (cells == 0) {
+        zeros_ = nullptr;
+        return;
+    }
+    zeros_ = zeroCells(cells);
+    std::tie(bytes_, mapped_) = blockOf(cells);
+    heldBytes += bytes_;
+    heldBlocks().Reserve(bytes_);
+}
+
+void TMapLayers::dropBlock() {
+    cells_.store(nullptr, std::memory_order_release);
+    if (block_ != nullptr) {
+        heldBlocks().Remove(block_);
+        heldBytes -= bytes_;
+        if (mapped_) {
+            keptBlocks().Give(block_, bytes_);
+        } else if (goingBlocks().Active()) {
+            goingBlocks().Give(block_, bytes_);
+        } else {
+            std::free(block_);
+        }
+    } else if (size_ > 0) {
+        heldBlocks().Unreserve(bytes_);
+        heldBytes -= bytes_;
+    }
+    block_ = nullptr;
+    bytes_ = 0;
+    mapped_ = false;
+}
+
+float* TMapLayers::takeCells(bool Clear) {
+    const std::lock_guard lock(takeLock(this));
+    if (float* const cells = cells_.load(std::memory_order_acquire)) {
+        return cells; // another writer took it meanwhile
+    }
+    size_t stale = size_; // the cells that may hold earlier values
+    if (block_ == nullptr) {
+        stale = 0;
+        const size_t reserved = bytes_;
+        void* block = nullptr;
+        if (mapped_) {
+            size_t staleBytes = 0;
+            block = keptBlocks().Take(bytes_, staleBytes);
+            stale = std::min(size_, staleBytes / sizeof(float));
+            if (block == nullptr) {
+                block = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                // Refused (the system's count of mappings reached), the heap gives it below.
+                block = block == MAP_FAILED ? nullptr : block;
+            }
+        }
+        if (block == nullptr) {
+            block = std::calloc(size_, sizeof(float));
+            if (block == nullptr) {
+                throw std::bad_alloc();
+            }
+            bytes_ = size_ * sizeof(float);
+            mapped_ = false;
+        }
+        heldBlocks().Unreserve(reserved);
+        heldBytes -= reserved;
+        block_ = static_cast<float*>(block);
+        heldBytes += bytes_;
+        heldBlocks().Add(block_, bytes_);
+    }
+    if (Clear) {
+        std::fill_n(block_, stale, 0.0f);
+    }
+    cells_.store(block_, std::memory_order_release);
+    return block_;
 }
 
 void TMapLayers::Resize(int32_t nf, int32_t w, int32_t d) {
@@ -596,65 +669,26 @@ void TMapLayers::Resize(int32_t nf, int32_t w, int32_t d) {
     const size_t cells = CheckedMul<size_t>(
         CheckedMul<size_t>(static_cast<size_t>(nf), static_cast<size_t>(w)), static_cast<size_t>(d));
     if (cells == size_ && cells > 0) {
-        // The same block, its pages already in place: cleared where it stands.
-        std::fill_n(cells_.get(), size_, 0.0f);
+        // The same block, its pages in place, kept for the next write (which clears it).
+        cells_.store(nullptr, std::memory_order_release);
     } else {
-        // Another size: the old block is given back (a shrink returns memory) and a cleared one taken.
-        takeClearedBlock(cells);
+        // Another size: the old block is given back (a shrink returns memory).
+        dropBlock();
+        reserve(cells);
     }
     nf_ = nf;
     w_ = w;
     d_ = d;
 }
 
-void TMapLayers::clearStale(const std::vector<Stale>& Cells) {
-    constexpr size_t piece = kClearPieceBytes / sizeof(float);
-    std::vector<Stale> pieces;
-    size_t total = 0;
-    for (const Stale& c : Cells) {
-        for (size_t from = 0; from < c.n; from += piece) {
-            pieces.push_back({c.cells + from, std::min(piece, c.n - from)});
-        }
-        total += c.n;
+void TMapLayers::ResizeAll(const std::vector<TMapLayers*>& Layers, int32_t nf, int32_t w, int32_t d) {
+    for (TMapLayers* layers : Layers) {
+        layers->Resize(nf, w, d);
     }
-    if (total <= 2 * piece) {
-        for (const Stale& p : pieces) {
-            std::fill_n(p.cells, p.n, 0.0f);
-        }
-        return;
-    }
-    parallelColumns(static_cast<int32_t>(pieces.size()), 1, [&pieces](int32_t begin, int32_t end) {
-        for (int32_t i = begin; i < end; ++i) {
-            const Stale& p = pieces[static_cast<size_t>(i)];
-            std::fill_n(p.cells, p.n, 0.0f);
-        }
-    });
 }
 
-void TMapLayers::ResizeAll(const std::vector<TMapLayers*>& Layers, int32_t nf, int32_t w, int32_t d) {
-    if (nf < 0 || w < 0 || d < 0) {
-        throw ERangeError();
-    }
-    const size_t cells = CheckedMul<size_t>(
-        CheckedMul<size_t>(static_cast<size_t>(nf), static_cast<size_t>(w)), static_cast<size_t>(d));
-    std::vector<Stale> stale;
-    try {
-        for (TMapLayers* layers : Layers) {
-            if (cells == layers->size_ && cells > 0) {
-                stale.push_back({layers->cells_.get(), layers->size_});
-            } else {
-                layers->takeClearedBlock(cells, &stale);
-            }
-            layers->nf_ = nf;
-            layers->w_ = w;
-            layers->d_ = d;
-        }
-    } catch (...) {
-        // What was taken before the failure holds cleared cells all the same.
-        clearStale(stale);
-        throw;
-    }
-    clearStale(stale);
+TMapLayers::~TMapLayers() {
+    dropBlock();
 }
 
 TMapLayers::TMapLayers(const TMapLayers& Other) {
@@ -663,28 +697,57 @@ TMapLayers::TMapLayers(const TMapLayers& Other) {
 
 TMapLayers& TMapLayers::operator=(const TMapLayers& Other) {
     if (this != &Other) {
-        // Every cell is written: a block of the right size is kept as it is.
-        if (Other.size_ != size_) {
-            takeClearedBlock(Other.size_);
+        Resize(Other.nf_, Other.w_, Other.d_);
+        if (Other.Written()) {
+            // Every cell is written: a block of the right size is kept as it is.
+            std::copy(Other.data(), Other.data() + Other.size_, takeCells(false));
         }
-        nf_ = Other.nf_;
-        w_ = Other.w_;
-        d_ = Other.d_;
-        std::copy(Other.data(), Other.data() + Other.size_, data());
+    }
+    return *this;
+}
+
+void TMapLayers::moveFrom(TMapLayers& Other) noexcept {
+    nf_ = std::exchange(Other.nf_, 0);
+    w_ = std::exchange(Other.w_, 0);
+    d_ = std::exchange(Other.d_, 0);
+    size_ = std::exchange(Other.size_, 0);
+    block_ = std::exchange(Other.block_, nullptr);
+    bytes_ = std::exchange(Other.bytes_, 0);
+    mapped_ = std::exchange(Other.mapped_, false);
+    cells_.store(Other.cells_.exchange(nullptr), std::memory_order_release);
+    zeros_ = std::exchange(Other.zeros_, nullptr);
+}
+
+TMapLayers::TMapLayers(TMapLayers&& Other) noexcept {
+    moveFrom(Other);
+}
+
+TMapLayers& TMapLayers::operator=(TMapLayers&& Other) noexcept {
+    if (this != &Other) {
+        dropBlock();
+        moveFrom(Other);
     }
     return *this;
 }
 
 void TMapLayers::Release() {
-    cells_.reset();
+    dropBlock();
     size_ = 0;
+    zeros_ = nullptr;
     nf_ = 0;
     w_ = 0;
     d_ = 0;
 }
 
 void TMapLayers::Fill(float v) {
-    std::fill(cells_.get(), cells_.get() + size_, v);
+    if (size_ == 0) {
+        return;
+    }
+    if (v == 0.0f && !std::signbit(v)) {
+        cells_.store(nullptr, std::memory_order_release); // read cleared, cleared by the next write
+        return;
+    }
+    std::fill_n(takeCells(false), size_, v);
 }
 
 void TMapLayers::checkIndex(int32_t m, int32_t x, int32_t y) const {

@@ -25,27 +25,32 @@ enum class TCalcState : uint8_t {
 };
 
 // Singles laid out [frequency layer][width pixel][depth pixel], one contiguous block so that the map
-// kernel can run along a depth row. The block lives across renders: a re-size to the same number of
-// cells keeps it; a re-size to another number takes a new block and gives the old one back, and so do
-// released buffers. Large blocks are mapped from the system page by page: a fresh block is cleared
-// without being written (the threads that compute the map take its page faults), and one given back
-// is kept for a later map (see SetKeptMapBlocksLimit) or returned to the system at once.
+// kernel can run along a depth row. A re-size takes no memory: the map reads as cleared and its block
+// is taken by the first write (the thread that computes the map takes it, clears it and takes its page
+// faults, never the thread that sized it). A re-size to the same number of cells keeps the block it
+// holds for that write; one to another number gives it back, and so does a release. Large blocks are
+// mapped from the system page by page, and one given back is kept for a later map (see
+// SetKeptMapBlocksLimit) or returned to the system at once. A map sized and not yet written counts in
+// the figures of map memory as a block held whose pages are not in memory.
+//
+// Writing cells (the non-const accessors) is for the one thread that computes the map, or threads it
+// shares the map with; other threads read through a const map.
 class TMapLayers {
 public:
     TMapLayers() = default;
+    ~TMapLayers();
     TMapLayers(const TMapLayers& Other);
     TMapLayers& operator=(const TMapLayers& Other);
-    TMapLayers(TMapLayers&&) noexcept = default;
-    TMapLayers& operator=(TMapLayers&&) noexcept = default;
+    TMapLayers(TMapLayers&& Other) noexcept;
+    TMapLayers& operator=(TMapLayers&& Other) noexcept;
 
     // Re-sizes to nf x w x d cells, all 0. Raises ERangeError for a negative or overflowing count.
     void Resize(int32_t nf, int32_t w, int32_t d);
-    // Resize of every one of Layers, with their cells to clear (blocks taken back, or a block kept at
-    // its size) cleared together on every core rather than layer by layer: one clear for a command that
-    // sizes a map per cabinet.
+    // Resize of every one of Layers (one call for a command that sizes a map per cabinet).
     static void ResizeAll(const std::vector<TMapLayers*>& Layers, int32_t nf, int32_t w, int32_t d);
     // Drops every cell and gives the memory back.
     void Release();
+    // Every cell to v; 0 writes nothing (the map reads cleared until written again).
     void Fill(float v);
 
     bool Empty() const { return size_ == 0; }
@@ -53,18 +58,20 @@ public:
     int32_t NFreqs() const { return nf_; }
     int32_t Width() const { return w_; }
     int32_t Depth() const { return d_; }
+    // The map's cells are in a block of its own: written since it was sized or cleared.
+    bool Written() const { return cells_.load(std::memory_order_acquire) != nullptr; }
 
     // Unchecked access for the inner loops.
-    float& operator()(int32_t m, int32_t x, int32_t y) { return cells_.get()[offset(m, x, y)]; }
-    float operator()(int32_t m, int32_t x, int32_t y) const { return cells_.get()[offset(m, x, y)]; }
+    float& operator()(int32_t m, int32_t x, int32_t y) { return writable()[offset(m, x, y)]; }
+    float operator()(int32_t m, int32_t x, int32_t y) const { return readable()[offset(m, x, y)]; }
     // Checked access: an index outside the layers raises ERangeError.
     float& At(int32_t m, int32_t x, int32_t y);
     float At(int32_t m, int32_t x, int32_t y) const;
     // The depth run of layer m at width pixel x.
-    float* Row(int32_t m, int32_t x) { return cells_.get() + offset(m, x, 0); }
-    const float* Row(int32_t m, int32_t x) const { return cells_.get() + offset(m, x, 0); }
-    float* data() { return cells_.get(); }
-    const float* data() const { return cells_.get(); }
+    float* Row(int32_t m, int32_t x) { return writable() + offset(m, x, 0); }
+    const float* Row(int32_t m, int32_t x) const { return readable() + offset(m, x, 0); }
+    float* data() { return writable(); }
+    const float* data() const { return readable(); }
 
 private:
     size_t offset(int32_t m, int32_t x, int32_t y) const {
@@ -73,49 +80,55 @@ private:
                static_cast<size_t>(y);
     }
     void checkIndex(int32_t m, int32_t x, int32_t y) const;
-    // Cells still to be cleared.
-    struct Stale {
-        float* cells;
-        size_t n;
-    };
-    // Takes a block of `cells` cells, all 0, in place of the present one (none for 0 cells). With
-    // `Uncleared`, the cells that a block taken back still holds are listed there for the caller to
-    // clear instead of being cleared here.
-    void takeClearedBlock(size_t cells, std::vector<Stale>* Uncleared = nullptr);
-    static void clearStale(const std::vector<Stale>& Cells);
+    float* writable() {
+        float* const cells = cells_.load(std::memory_order_acquire);
+        return cells != nullptr || size_ == 0 ? cells : takeCells(true);
+    }
+    const float* readable() const {
+        const float* const cells = cells_.load(std::memory_order_acquire);
+        return cells != nullptr ? cells : zeros_;
+    }
+    // The block for the first write since the map was sized: the one held, cleared (unless `Clear` is
+    // false: every cell is about to be written), or a cleared one taken.
+    float* takeCells(bool Clear);
+    // Gives the block held (or the block reserved) back; the cells stay counted.
+    void dropBlock();
+    // Sizes an empty map for `cells` cells, none taken yet.
+    void reserve(size_t cells);
+    void moveFrom(TMapLayers& Other) noexcept;
 
     int32_t nf_ = 0;
     int32_t w_ = 0;
     int32_t d_ = 0;
-    // Cleared memory from the system: the pages of a large map are not touched (and so not written)
-    // before the map is computed, so a cabinet or a zone is added without waiting for its maps' memory.
-    // `bytes` is the block's length; `mapped` tells a block mapped from the system from one of the heap.
-    struct FreeCells {
-        FreeCells() noexcept = default;
-        FreeCells(size_t Bytes, bool Mapped) noexcept : bytes(Bytes), mapped(Mapped) {}
-        void operator()(float* p) const;
-        size_t bytes = 0;
-        bool mapped = false;
-    };
-    std::unique_ptr<float, FreeCells> cells_;
     size_t size_ = 0;
+    // The block held (null while none is taken) and its length in bytes (reserved, while none is
+    // taken); `mapped_` tells a block mapped from the system from one of the heap.
+    float* block_ = nullptr;
+    size_t bytes_ = 0;
+    bool mapped_ = false;
+    // The cells as read and written: the block once written since the map was sized or cleared, else
+    // null and the map reads `zeros_`, pages of the system's zero page that take no memory.
+    std::atomic<float*> cells_{nullptr};
+    const float* zeros_ = nullptr;
 };
 
 // Large blocks that maps give back are kept, their pages in place, for maps of later sizes, up to a
 // limit in bytes: the project sets it to its memory budget. A map takes the smallest kept block that
 // holds it (its tail given back) or else grows the largest by fresh pages, and clears what the block
-// held on every core instead of taking one page fault per page it writes. Blocks beyond a lowered limit, and
+// held instead of taking one page fault per page it writes. Blocks beyond a lowered limit, and
 // every kept block on release, go back to the system.
 void SetKeptMapBlocksLimit(size_t Bytes);
 size_t KeptMapBlocksBytes();
 void ReleaseKeptMapBlocks();
-// The bytes of every map block that maps of the process hold now (kept blocks not counted).
+// The bytes of every map block that maps of the process hold now, maps sized and not yet written
+// included (kept blocks not counted).
 size_t MapBlocksHeldBytes();
 // Of those, the bytes whose pages are not in memory: a map sized but not yet computed holds its block
 // without the system having given it (the system's available memory still counts it as free), and
-// takes it when computed. With `Walk`, every held block's pages are looked at (the exact figure, for a
-// check that needs it); without, the figure of the last walk with every block come since counted whole,
-// which is never below the truth.
+// takes it when computed. With `Walk`, the held blocks' pages are looked at (the exact figure, for a
+// check that needs it: without swap space, the blocks whose pages were all in memory at the last walk
+// still have them and are not looked at again); without, the figure of the last walk with every block
+// come since counted whole, which is never below the truth.
 size_t MapBlocksNotInMemoryBytes(bool Walk);
 
 // While one lives (a project being cleared), the map blocks of the heap that go are given to a thread of

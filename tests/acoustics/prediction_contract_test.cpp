@@ -13,6 +13,7 @@
 #include "acoustics/prediction_waits.h"
 #include "acoustics/project.h"
 #include "acoustics/source_point.h"
+#include "acoustics/zone_data.h"
 #include "platform/core/debug_log.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/geometry3d.h"
@@ -1113,6 +1114,65 @@ TEST_F(PredictionContract, EditsDuringRendersEndEqualToARenderFromScratch) {
         }
         EXPECT_EQ(differing, 0) << "zone " << z << ": worst difference " << worst << " dB";
     }
+}
+
+// A zone added to a project of many cabinets takes no memory for the cabinets' maps of it until they
+// are computed (it took them at once, cleared or faulted in on the thread that added the zone: an open
+// or a copy of zones stood still for seconds), though the memory budget counts every one of them as
+// not yet given. Computed, the zone reads as the same project rendered from scratch.
+TEST_F(PredictionContract, AZoneAddedTakesNoMapMemoryUntilComputedAndRendersAsFromScratch) {
+#if defined(VENDREL_ADDRESS_SANITIZED)
+    GTEST_SKIP() << "the address checker's heap gives every map";
+#endif
+    const std::vector<ZonePlan> zones{{TPoint3D(-15, 0, 2), TPoint3D(0, 0, 0), 30, 20},
+                                      {TPoint3D(-12, -1, 25), TPoint3D(0, 20, 0), 24, 16}};
+    std::vector<CabPlan> cabs;
+    for (int i = 0; i < 40; ++i) {
+        cabs.push_back(
+            {i % 2, TPoint3D(static_cast<float>(i % 8) - 4.0f, -2.5f - 0.5f * static_cast<float>(i / 8), 0),
+             TPoint3D(0, static_cast<float>(i * 7 % 60) - 30.0f, -5)});
+    }
+    const auto render = [](Scene& scene) {
+        scene.project->SetForceCalculation(true);
+        scene.project->SetAllCabsNeedsCalculateMapsInZone(-1);
+        return scene.pumpUntil([&scene] { return scene.settled(); }, 240);
+    };
+    Scene s;
+    s.project->SetRenderQuality(TRenderQuality::qzaLow);
+    s.project->SetContinuousRender(false);
+    for (const ZonePlan& z : zones) {
+        addZone(s, z);
+    }
+    for (const CabPlan& c : cabs) {
+        addCabinet(s, c);
+    }
+    ASSERT_TRUE(render(s)) << s.describe();
+    // The second zone removed after its maps were computed, their memory given back, and added again.
+    s.project->RemoveMappingZone(s.project->MappingZones()[1].get());
+    ASSERT_TRUE(s.pumpUntil([&s] { return !s.anyWorkerActive() && s.ui.PendingCount() == 0; }, 240));
+    const auto inMemory = [] {
+        return static_cast<int64_t>(MapBlocksHeldBytes()) -
+               static_cast<int64_t>(MapBlocksNotInMemoryBytes(true));
+    };
+    const int64_t inMemoryBefore = inMemory();
+    const size_t notGivenBefore = MapBlocksNotInMemoryBytes(true);
+    addZone(s, zones[1]);
+    s.ui.Pump();
+    const TMappingZone& added = *s.project->MappingZones()[1];
+    const size_t mapBytes = static_cast<size_t>(s.project->NFreqsAverage()) *
+                            static_cast<size_t>(added.WidthPixels()) *
+                            static_cast<size_t>(added.DepthPixels()) * sizeof(float);
+    ASSERT_GE(mapBytes, size_t{8} << 12) << "maps of several pages";
+    EXPECT_EQ(inMemory(), inMemoryBefore);
+    EXPECT_GE(MapBlocksNotInMemoryBytes(true) - notGivenBefore, 2 * cabs.size() * mapBytes);
+    ASSERT_TRUE(render(s)) << s.describe();
+    EXPECT_GE(inMemory() - inMemoryBefore, static_cast<int64_t>(cabs.size() * mapBytes))
+        << "the maps computed are in memory";
+    EXPECT_EQ(s.failures(), 0u);
+
+    Scene fresh;
+    renderFromScratch(fresh, {zones, cabs}, TRenderQuality::qzaLow);
+    expectSameLevels(s, fresh);
 }
 
 // The user-interface thread waits for the workers when an edit pauses them and when the project is

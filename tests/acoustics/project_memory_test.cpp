@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vendrel;
 
 namespace {
@@ -96,6 +98,7 @@ TEST_F(BudgetFixture, KeptMapBlocksGoBackWhenTheBudgetAsks) {
     const auto keepOne = [] {
         TMapLayers layers;
         layers.Resize(14, 300, 200);
+        std::fill_n(layers.data(), layers.size(), 1.0f); // computed
         layers.Release();
     };
     project.CheckMemoryOnImportZones(0.1);

@@ -171,12 +171,14 @@ TEST(ZoneData, GivenBackBlocksServeLaterSizesWithinTheLimit) {
     smaller.Release();
     TMapLayers larger;
     larger.Resize(14, 400, 250);
+    ASSERT_NE(larger.data(), nullptr); // its first write takes the block
     EXPECT_TRUE(allZero(larger));
     EXPECT_EQ(KeptMapBlocksBytes(), 0u);
     filled(larger, 1.0f);
 
     TMapLayers other;
     other.Resize(5, 300, 200);
+    filled(other, 3.0f);
     larger.Release();
     other.Release();
     const size_t kept = KeptMapBlocksBytes();
@@ -188,6 +190,7 @@ TEST(ZoneData, GivenBackBlocksServeLaterSizesWithinTheLimit) {
     SetKeptMapBlocksLimit(0);
     TMapLayers notKept;
     notKept.Resize(14, 300, 200);
+    filled(notKept, 1.0f);
     notKept.Release();
     EXPECT_EQ(KeptMapBlocksBytes(), 0u);
 }
@@ -262,13 +265,10 @@ TEST(ZoneData, AMapTakenAfterTheMapsBeforeItWentHoldsNoPageBeforeItIsComputed) {
         std::fill(large.begin(), large.end(), 'x');
         ASSERT_EQ(large.back(), 'x');
     }
-    const auto residentPages = [](const TMapLayers& l) {
-        const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-        const auto begin = reinterpret_cast<uintptr_t>(l.data()) / page * page;
-        const auto end = reinterpret_cast<uintptr_t>(l.data() + l.size());
-        std::vector<unsigned char> in((end - begin + page - 1) / page);
-        EXPECT_EQ(mincore(reinterpret_cast<void*>(begin), end - begin, in.data()), 0);
-        return std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; });
+    // The bytes of the maps' blocks that are in memory.
+    const auto inMemory = [] {
+        return static_cast<int64_t>(MapBlocksHeldBytes()) -
+               static_cast<int64_t>(MapBlocksNotInMemoryBytes(true));
     };
     SetKeptMapBlocksLimit(size_t{64} << 20);
     std::vector<TMapLayers> project(8);
@@ -278,10 +278,11 @@ TEST(ZoneData, AMapTakenAfterTheMapsBeforeItWentHoldsNoPageBeforeItIsComputed) {
     }
     project.clear();
     ReleaseKeptMapBlocks();
+    const int64_t before = inMemory();
     std::vector<TMapLayers> next(8);
     for (TMapLayers& map : next) {
         map.Resize(3, 224, 128);
-        EXPECT_EQ(residentPages(map), 0);
+        EXPECT_EQ(inMemory(), before);
     }
     EXPECT_TRUE(std::all_of(next.back().data(), next.back().data() + next.back().size(),
                             [](float v) { return v == 0.0f; }));
