@@ -353,6 +353,7 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
     docs_.View->SetStatusText("Importing Sound System: " + File.Header.Name);
     Picture = systemPicture(File);
     const std::unordered_set<const TQzControl3D*> before = docs_.ObjectsNow();
+    const int32_t cabinetsBefore = ed.Project.TotalCabinets();
     // What the objects meet on their way in (an array over its limits) is told once the system is in
     // place, or once a failed insert has taken out what it had brought.
     THeldMessages told;
@@ -366,7 +367,7 @@ bool TSoundSystems::InsertSoundSystem(const rSystemFile& File, std::optional<TBi
             told.Release();
             return false;
         }
-        systemInserted();
+        systemInserted(ed.Project.TotalCabinets() - cabinetsBefore);
     }
     docs_.AnnounceAdded(before);
     told.Release();
@@ -504,12 +505,15 @@ void TSoundSystems::selectInserted(TQzControl3D& Obj) {
     ed.Selection.UpdateLastSelection();
 }
 
-void TSoundSystems::systemInserted() {
+void TSoundSystems::systemInserted(int32_t Cabinets) {
     const TDocumentsContext& ed = docs_.Context();
     TAcousticProject& p = ed.Project;
-    p.CheckMemoryOnImportZones(ed.PhysicalSpace.PixelToMeters());
     p.SetEventsEnabled(true);
-    p.ReCalculateZones(-1);
+    // A system brings sources, never zones: the maps of the cabinets already in the project stay, and
+    // only the inserted cabinets compute (their requests, held while the events were off, are asked
+    // when the pause ends), then the zones are summed again. The budget is asked for the inserted
+    // cabinets' maps; when they do not fit, the resolution is lowered and every map asked again.
+    p.CheckMemoryForNCabinets(ed.PhysicalSpace.PixelToMeters(), Cabinets);
     // Every measurement point hears the inserted sources, on a grid the processes may have changed.
     p.ReCalculateAllMics();
     p.SetCalcHitPointEnabled(true);

@@ -93,7 +93,8 @@ private:
     bool insertObjects(const rSystemFile& File);
     std::vector<TGenericDSPProcess*> insertProcesses(const rSystemFile& File);
     void selectInserted(TQzControl3D& Obj);
-    void systemInserted();
+    // Cabinets: how many cabinets the system brought.
+    void systemInserted(int32_t Cabinets);
 
     TDocuments& docs_;
     std::string saveDialogName_;

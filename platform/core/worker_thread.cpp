@@ -60,8 +60,12 @@ void applyName(const std::string& name) {
 // Threads that ran a worker's loop and now wait for the next worker. A project's cabinets come and go
 // by the hundred (a duplication, a removal, an open), and a thread made and joined for each would map,
 // clear and unmap its stack every time; a carrier that finished one worker's loop takes the next one.
-// At most kMaxIdle wait; a carrier beyond them ends. Left alive at exit (never destroyed): a carrier
-// may still be leaving its loop while the program's statics go.
+// As many carriers wait as there are workers: a command that asks every cabinet's map again starts a
+// pass per cabinet at once (thousands in a stadium, most waiting for their turn), and carriers ended
+// below that count were made again by the next such command, a thread creation per cabinet each time.
+// A worker that goes (its cabinet removed, the project closed) ends a waiting carrier beyond the count,
+// which gives its stack back. Left alive at exit (never destroyed): a carrier may still be leaving its
+// loop while the program's statics go.
 class CarrierPool {
 public:
     static CarrierPool& instance() {
@@ -86,6 +90,7 @@ public:
         c->job = std::move(job);
         c->fresh = fresh;
         std::thread([this, c] { carrierMain(c); }).detach();
+        ++made_;
     }
 
     size_t IdleCount() {
@@ -93,13 +98,29 @@ public:
         return idle_.size();
     }
 
-private:
-    static constexpr size_t kMaxIdle = 512;
+    uint64_t MadeCount() const { return made_.load(); }
 
+    void WorkerMade() {
+        const std::lock_guard lock(mutex_);
+        ++workers_;
+    }
+    void WorkerGone() {
+        const std::lock_guard lock(mutex_);
+        --workers_;
+        if (idle_.size() > workers_) {
+            Carrier* c = idle_.back();
+            idle_.pop_back();
+            c->end = true;
+            c->wake.notify_one(); // under the mutex: the carrier deletes itself once it has woken
+        }
+    }
+
+private:
     struct Carrier {
         std::function<void()> job;
         std::condition_variable wake;
         bool fresh = false;
+        bool end = false; // a worker went: this waiting carrier ends
     };
 
     void carrierMain(Carrier* c) {
@@ -111,11 +132,14 @@ private:
             job();
             job = nullptr;
             lock.lock();
-            if (c->fresh || idle_.size() >= kMaxIdle) {
+            if (c->fresh || idle_.size() >= workers_) {
                 break;
             }
             idle_.push_back(c);
-            c->wake.wait(lock, [c] { return static_cast<bool>(c->job); });
+            c->wake.wait(lock, [c] { return static_cast<bool>(c->job) || c->end; });
+            if (c->end) {
+                break;
+            }
         }
         lock.unlock();
         delete c;
@@ -123,12 +147,18 @@ private:
 
     std::mutex mutex_;
     std::vector<Carrier*> idle_;
+    size_t workers_ = 0; // the workers that exist
+    std::atomic<uint64_t> made_{0};
 };
 
 } // namespace
 
 int IdleWorkerThreads() {
     return static_cast<int>(CarrierPool::instance().IdleCount());
+}
+
+uint64_t WorkerThreadsMade() {
+    return CarrierPool::instance().MadeCount();
 }
 
 bool StartHelperThread(const std::string& Name, std::function<void()> Job) {
@@ -171,7 +201,9 @@ void PoolThreadAtNormalPriority() {
     }
 }
 
-TWorkerThread::TWorkerThread(std::string name) : name_(std::move(name)) {}
+TWorkerThread::TWorkerThread(std::string name) : name_(std::move(name)) {
+    CarrierPool::instance().WorkerMade();
+}
 
 TWorkerThread::~TWorkerThread() {
     const TWaitingForWorkers waiting;
@@ -184,6 +216,7 @@ TWorkerThread::~TWorkerThread() {
         suspended_ = false;
     }
     wake_.notify_all();
+    CarrierPool::instance().WorkerGone();
     if (IsCurrentThread()) {
         return; // the loop leaves once the handler returns
     }

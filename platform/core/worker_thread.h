@@ -33,6 +33,8 @@ enum class TThreadStopMode : uint8_t {
 
 // The threads waiting for a worker's next start.
 int IdleWorkerThreads();
+// The threads made for workers so far (a worker's start takes a waiting one when there is one).
+uint64_t WorkerThreadsMade();
 
 // Runs Job on a detached thread of its own, named Name (cut to the 15 bytes Linux keeps), at the normal
 // priority whichever thread starts it. For a helper that other threads wait for: a thread takes the

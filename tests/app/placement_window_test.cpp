@@ -26,9 +26,11 @@
 #include "acoustics/cab_model.h"
 #include "acoustics/cabinet.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/memory_budget.h"
 #include "acoustics/model_registry.h"
 #include "acoustics/ornament.h"
 #include "acoustics/project.h"
+#include "acoustics/zone_data.h"
 #include "editor/base/object_panels.h"
 #include "editor/editor.h"
 #include "editor/kinds/cabinet_kind.h"
@@ -709,6 +711,60 @@ TEST_F(PlacementWindow, DragsFollowThePointerOnBothSidesOfTheHorizonAndStayAhead
             }
         }
     }
+}
+
+// A paste whose copies pass the memory budget asks at Ctrl+V, before the copies follow the pointer: the
+// box ("Not enough memory available. Render resolution will be decreased.", and the minimum
+// resolution's where the memory holds no copy at any resolution) is answered there and the resolution is
+// lower once it is. The copies then follow the pointer, and the click that places them places them where
+// they were drawn: no box comes at the click to take it.
+TEST_F(PlacementWindow, APasteThatPassesTheMemoryBudgetAsksAtCtrlVAndTheClickPlacesTheCopies) {
+    installSample("Cabinets/SP12.cabinet");
+    ASSERT_TRUE(start());
+    QTest::keyClick(main(), Qt::Key_F3);
+    QTest::mouseClick(child<QToolButton>("AddSurfaceButton"), Qt::LeftButton);
+    ASSERT_EQ(project().NMappingZones(), 1);
+    TCabinet* source = editor().Kinds.Get<TCabinetKind>()->AddNewCabinet(
+        {.ModelName = "SP12", .Position = {0, -2, 0}, .Layer = editor().Layers.SelectedLayer});
+    ASSERT_NE(source, nullptr);
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(editor().Selection.Selected().Count(), 2);
+    const QPoint from(gl()->width() / 2, gl()->height() / 2);
+    moveTo(from);
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+
+    // The free memory short of one more cabinet's maps.
+    const TRenderQuality quality = project().RenderQuality();
+    ASSERT_NE(quality, TRenderQuality::qzaVeryLow);
+    const double oneCabinet =
+        project().CalcMemoryInMapsNCabinets(project().PhysicalSpace()->PixelToMeters(), 1);
+    const double notComputedMB = static_cast<double>(MapBlocksNotInMemoryBytes(true)) / 1048576.0;
+    const TScopedMemoryFiguresSource tight([=](double& installed, double& available, double& used) {
+        installed = 16384;
+        available = notComputedMB + oneCabinet * 0.6;
+        used = installed - available;
+        return true;
+    });
+    boxes.shown.clear();
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(editor().State.IsPasting);
+    const size_t asked = boxes.shown.size();
+    ASSERT_GE(asked, 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Not enough memory available. Render resolution will be decreased.");
+    EXPECT_NE(project().RenderQuality(), quality);
+    ASSERT_EQ(project().Cabinets().size(), 2u);
+    const TCabinet& copy = *project().Cabinets().back();
+    const QPoint to = from + QPoint(120, 80);
+    moveTo(to);
+    const TPoint3D following = copy.GraphicalObject->AbsolutePosition();
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, to);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.shown.size(), asked);
+    EXPECT_FALSE(editor().State.IsPasting);
+    EXPECT_EQ(project().Cabinets().size(), 2u);
+    EXPECT_EQ(project().NMappingZones(), 2);
+    EXPECT_GT(copy.Position().Distance(source->Position()), 1.0f);
+    EXPECT_LT(copy.GraphicalObject->AbsolutePosition().Distance(following), 1e-3f);
 }
 
 // Above the horizon of the 3D view (the camera tilted up at an ornament, not tracking the selection): a

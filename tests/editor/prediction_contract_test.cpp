@@ -7,7 +7,9 @@
 
 #include "acoustics/cabinet.h"
 #include "acoustics/mapping_zone.h"
+#include "acoustics/memory_budget.h"
 #include "acoustics/project.h"
+#include "acoustics/zone_data.h"
 #include "editor/documents/sound_systems.h"
 #include "editor/documents/venue_files.h"
 #include "editor/kinds/cabinet_kind.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -222,12 +225,93 @@ struct PredictionContract : testing::DocumentsFixture {
     }
 };
 
-// A render that has finished, then the sample stage inserted: the new cabinets compute, the zone is
-// summed again, and the maps are those of a render from scratch.
-TEST_F(PredictionContract, AnInsertAfterAFinishedRenderSettlesEqualToARenderFromScratch) {
-    ASSERT_TRUE(pumpUntil([this] { return settled(); }, 60)) << describe();
-    ASSERT_TRUE(docs->Systems->OpenSoundSystemFile(stage.string()));
-    expectEqualToARenderFromScratch();
+// The sample stage inserted into zones that have no cabinet, then once more into the project that
+// the first insert's render from scratch left computed: the inserted cabinets compute, the cabinets
+// already computed keep their maps (no pass of theirs runs again), the zones are summed again, and the
+// maps are those of a render from scratch.
+TEST_F(PredictionContract, AnInsertComputesTheInsertedCabinetsAloneAndSettlesEqualToARenderFromScratch) {
+    std::vector<TQzControl3D*> cabinets;
+    project.ForEachCabinet([&cabinets](TCabinet& c) { cabinets.push_back(&c); });
+    select(cabinets);
+    ed.Removal.RemoveSelectedObjects();
+    ASSERT_EQ(project.TotalCabinets(), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "into zones without cabinets" : "beside computed cabinets");
+        // The second round: the project as the render from scratch left it, rendering continuously again.
+        project.SetContinuousRender(true);
+        ASSERT_TRUE(pumpUntil([this] { return !workerActive() && f.ui.PendingCount() == 0; }, 60))
+            << describe();
+        ASSERT_TRUE(round == 0 || settled()) << describe();
+        std::vector<std::pair<TCabinet*, uint64_t>> computed;
+        project.ForEachCabinet([&computed](TCabinet& c) { computed.emplace_back(&c, c.MapsPublished()); });
+        ASSERT_TRUE(docs->Systems->OpenSoundSystemFile(stage.string()));
+        ASSERT_GT(project.TotalCabinets(), static_cast<int32_t>(computed.size()));
+        ASSERT_TRUE(pumpUntil([this] { return settled(); }, 60)) << describe();
+        for (const auto& [cab, published] : computed) {
+            EXPECT_EQ(cab->MapsPublished(), published) << "cabinet " << cab->NumberID();
+        }
+        project.ForEachCabinet([&computed](TCabinet& c) {
+            const bool before =
+                std::any_of(computed.begin(), computed.end(), [&c](const auto& k) { return k.first == &c; });
+            EXPECT_TRUE(before || c.MapsPublished() == 1u) << "cabinet " << c.NumberID();
+        });
+        expectEqualToARenderFromScratch();
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+// A system inserted where the free memory holds the maps of fewer cabinets than it brings: the budget's
+// box comes once, the maps' resolution is lowered, and every map is computed again at it (the cabinet
+// already computed too), equal to a render from scratch. With room for them, no box, and the resolution
+// stays.
+TEST_F(PredictionContract, AnInsertBeyondTheMemoryBudgetLowersTheResolutionOnceAndComputesEveryMapAgain) {
+    for (const bool short_ : {false, true}) {
+        SCOPED_TRACE(short_ ? "short of memory" : "with room");
+        project.SetContinuousRender(true);
+        ASSERT_TRUE(pumpUntil([this] { return settled(); }, 60)) << describe();
+        const double pixel = project.PhysicalSpace()->PixelToMeters();
+        const double oneCabinet = project.CalcMemoryInMapsNCabinets(pixel, 1);
+        const double notComputed = static_cast<double>(MapBlocksNotInMemoryBytes(true)) / 1048576.0;
+        const double free = notComputed + oneCabinet * (short_ ? 2.0 : 1000.0);
+        std::vector<std::pair<TCabinet*, uint64_t>> computed;
+        project.ForEachCabinet([&computed](TCabinet& c) { computed.emplace_back(&c, c.MapsPublished()); });
+        f.boxes.shown.clear();
+        {
+            // The machine short of memory for the insert alone (the render from scratch has the room).
+            const TScopedMemoryFiguresSource figures(
+                [free](double& installed, double& available, double& used) {
+                    installed = 16384;
+                    available = free;
+                    used = installed - available;
+                    return true;
+                });
+            ASSERT_TRUE(docs->Systems->OpenSoundSystemFile(stage.string()));
+        }
+        // The budget's boxes among those the insert showed (the sample's picture has one of its own).
+        std::string shown;
+        size_t lowMemory = 0;
+        for (const auto& box : f.boxes.shown) {
+            shown += box.text + "\n";
+            lowMemory +=
+                box.text == "Not enough memory available. Render resolution will be decreased." ? 1 : 0;
+        }
+        ASSERT_EQ(lowMemory, short_ ? 1u : 0u) << shown;
+        if (short_) {
+            EXPECT_GT(project.PhysicalSpace()->PixelToMeters(), pixel);
+        } else {
+            EXPECT_EQ(project.PhysicalSpace()->PixelToMeters(), pixel);
+        }
+        ASSERT_TRUE(pumpUntil([this] { return settled(); }, 60)) << describe();
+        for (const auto& [cab, published] : computed) {
+            EXPECT_EQ(cab->MapsPublished() > published, short_) << "cabinet " << cab->NumberID();
+        }
+        expectEqualToARenderFromScratch();
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
 }
 
 // Render asked while copies are being placed, by its key or its button's command, starts nothing and

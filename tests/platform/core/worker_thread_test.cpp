@@ -119,6 +119,48 @@ TEST(WorkerThread, StoppedWorkersHoldNoThreadAndNewOnesRunOnTheThreadsTheyLeft) 
     EXPECT_EQ(workers.front()->PassCount(), 2u);
 }
 
+// A stadium's cabinets all asked again at once (a command that clears every map) start a pass each,
+// most waiting for their turn on a thread of their own: the second such restart runs on the threads of
+// the first, however many there were, and makes none. Once the workers are gone (the project closed),
+// their threads end.
+TEST(WorkerThread, ARestartOfHundredsOfPassesAtOnceRunsOnTheThreadsOfThePreviousOne) {
+    constexpr int kWorkers = 600;
+    std::vector<std::unique_ptr<TWorkerThread>> workers;
+    std::atomic<int> running{0};
+    std::atomic<bool> release{false};
+    for (int i = 0; i < kWorkers; ++i) {
+        workers.push_back(std::make_unique<TWorkerThread>("CabinetMapThread"));
+        workers.back()->OnRun = [&](TWorkerThread&) {
+            ++running;
+            while (!release) {
+                std::this_thread::sleep_for(1ms);
+            }
+        };
+    }
+    uint64_t made = 0;
+    for (int round = 0; round < 2; ++round) {
+        running = 0;
+        release = false;
+        for (auto& w : workers) {
+            w->Start();
+        }
+        // Every pass holds its thread until all of them run.
+        ASSERT_TRUE(eventually([&] { return running.load() == kWorkers; })) << "round " << round;
+        release = true;
+        for (auto& w : workers) {
+            w->WaitForStopped();
+        }
+        if (round == 0) {
+            ASSERT_TRUE(eventually([] { return IdleWorkerThreads() >= kWorkers; }))
+                << IdleWorkerThreads() << " threads wait for the next start";
+            made = WorkerThreadsMade();
+        }
+    }
+    EXPECT_EQ(WorkerThreadsMade(), made);
+    workers.clear();
+    EXPECT_TRUE(eventually([] { return IdleWorkerThreads() == 0; })) << IdleWorkerThreads();
+}
+
 TEST(WorkerThread, AStartDuringAPassGivesExactlyOneMorePass) {
     TWorkerThread t("Restart");
     std::atomic<bool> release{false};
