@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -20,8 +21,6 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QToolButton>
 
 #include <algorithm>
@@ -49,23 +48,6 @@ QIcon cameraIcon() {
     p.drawEllipse(QPointF(14, 14), 4.5, 4.5);
     return QIcon(pixmap);
 }
-
-// The screenshot button, drawn at 60 % over the view. (A graphics effect would draw the button apart at
-// each paint of the view, and first lay out every widget of the window again: with hundreds of objects'
-// panels, each paint during a long command.)
-class TTranslucentToolButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        painter.setOpacity(0.6);
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        painter.drawComplexControl(QStyle::CC_ToolButton, option);
-    }
-};
 
 } // namespace
 
@@ -165,7 +147,7 @@ TEditorGLView::TEditorGLView(const TViewportDeps& Deps, QWidget* Parent)
     setFocusPolicy(Qt::StrongFocus);
     SetViewport(Deps.Scene.Viewport3D1.get());
     readOut_ = new TRulerReadOutWidget(Deps.Ruler, this);
-    screenShot_ = new TTranslucentToolButton(this);
+    screenShot_ = new QToolButton(this);
     screenShot_->setObjectName(QStringLiteral("ImageScreenShot"));
     screenShot_->setToolTip(QStringLiteral("Screenshot"));
     screenShot_->setIcon(cameraIcon());
@@ -174,6 +156,9 @@ TEditorGLView::TEditorGLView(const TViewportDeps& Deps, QWidget* Parent)
     screenShot_->setAutoRaise(true);
     screenShot_->setCursor(Qt::PointingHandCursor);
     screenShot_->setFocusPolicy(Qt::NoFocus);
+    auto* opacity = new QGraphicsOpacityEffect(screenShot_);
+    opacity->setOpacity(0.6);
+    screenShot_->setGraphicsEffect(opacity);
 }
 
 void TEditorGLView::paintGL() {
