@@ -4084,7 +4084,7 @@ TEST_P(PastedHeightsWindow, EachPastedCopyLandsOnWhatStandsUnderIt) {
     EXPECT_NEAR(shownHeight(copyA), shownHeight(*a), 0.0015);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, PastedHeightsWindow, ::testing::Values("C", "de_CH"), testing::LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, PastedHeightsWindow, ::testing::Values("C", "de_CH", "de_DE", "fr_FR"), testing::LocaleName);
 
 // A stadium of 512 cabinets in the top view, the camera tracking the selection (as the program starts),
 // a cabinet far off selected and the venue's page in front. A band drawn with Ctrl and Shift, begun on a
@@ -4249,7 +4249,7 @@ TEST_P(SelectionAtTheRelease, ABandShowsWhatItTookAtTheReleaseAndEveryGestureEnd
     EXPECT_LE((middle - QPoint(gl()->width() / 2, gl()->height() / 2)).manhattanLength(), 3) << "a list pick";
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, SelectionAtTheRelease, ::testing::Values("C", "de_DE"),
+INSTANTIATE_TEST_SUITE_P(Locales, SelectionAtTheRelease, ::testing::Values("C", "de_DE", "fr_FR", "de_CH"),
                          testing::LocaleName);
 
 } // namespace
