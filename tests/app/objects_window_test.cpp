@@ -4084,7 +4084,8 @@ TEST_P(PastedHeightsWindow, EachPastedCopyLandsOnWhatStandsUnderIt) {
     EXPECT_NEAR(shownHeight(copyA), shownHeight(*a), 0.0015);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, PastedHeightsWindow, ::testing::Values("C", "de_CH", "de_DE", "fr_FR"), testing::LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, PastedHeightsWindow, ::testing::Values("C", "de_CH", "de_DE", "fr_FR"),
+                         testing::LocaleName);
 
 // A stadium of 512 cabinets in the top view, the camera tracking the selection (as the program starts),
 // a cabinet far off selected and the venue's page in front. A band drawn with Ctrl and Shift, begun on a

@@ -1009,7 +1009,8 @@ TEST_P(PlacingAcrossAPitch, EachClickPlacesWhereItPointsInTheViewSeenAndTheViewF
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, PlacingAcrossAPitch, ::testing::Values("C", "fr_FR", "de_DE", "de_CH"), testing::LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, PlacingAcrossAPitch, ::testing::Values("C", "fr_FR", "de_DE", "de_CH"),
+                         testing::LocaleName);
 
 } // namespace
 } // namespace vendrel

@@ -556,7 +556,8 @@ TEST_P(ViewButtonsWindow, OneViewButtonGivesOneCameraAndOneZoomOneView) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ViewButtonsWindow, ::testing::Values("C", "de_CH", "de_DE", "fr_FR"), testing::LocaleName);
+INSTANTIATE_TEST_SUITE_P(Locales, ViewButtonsWindow, ::testing::Values("C", "de_CH", "de_DE", "fr_FR"),
+                         testing::LocaleName);
 
 } // namespace
 } // namespace vendrel
