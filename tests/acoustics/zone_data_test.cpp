@@ -298,6 +298,9 @@ TEST(ZoneData, TheHeapMapsOfAClearedProjectGiveTheirPagesBack) {
 #if defined(VENDREL_ADDRESS_SANITIZED)
     GTEST_SKIP() << "the address checker's heap keeps freed blocks for its own checks";
 #endif
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread checker's heap keeps freed blocks for its own checks";
+#endif
     constexpr int kMaps = 512; // of 64 kB: 32 MB
     std::vector<TMapLayers> project(kMaps);
     for (TMapLayers& map : project) {
