@@ -161,6 +161,44 @@ TEST(WorkerThread, ARestartOfHundredsOfPassesAtOnceRunsOnTheThreadsOfThePrevious
     EXPECT_TRUE(eventually([] { return IdleWorkerThreads() == 0; })) << IdleWorkerThreads();
 }
 
+// A project cleared and opened again: its workers go and as many come at once. The new ones run on
+// the threads the old ones left, and the thread clearing the project wakes none of them to end.
+TEST(WorkerThread, WorkersMadeRightAfterOthersWentRunOnTheirThreads) {
+    constexpr int kWorkers = 300;
+    std::atomic<int> ran{0};
+    // Every pass holds its thread until all of them run: one thread each.
+    const auto makeAndRun = [&ran] {
+        std::vector<std::unique_ptr<TWorkerThread>> workers;
+        std::atomic<int> running{0};
+        for (int i = 0; i < kWorkers; ++i) {
+            workers.push_back(std::make_unique<TWorkerThread>("CabinetMapThread"));
+            workers.back()->OnRun = [&](TWorkerThread&) {
+                ++running;
+                ++ran;
+                while (running.load() < kWorkers) {
+                    std::this_thread::sleep_for(1ms);
+                }
+            };
+        }
+        for (auto& w : workers) {
+            w->Start();
+        }
+        for (auto& w : workers) {
+            w->WaitForStopped();
+        }
+        return workers;
+    };
+    auto first = makeAndRun();
+    ASSERT_TRUE(eventually([] { return IdleWorkerThreads() >= kWorkers; })) << IdleWorkerThreads();
+    const uint64_t made = WorkerThreadsMade();
+    first.clear();
+    auto second = makeAndRun();
+    EXPECT_EQ(ran.load(), 2 * kWorkers);
+    EXPECT_EQ(WorkerThreadsMade(), made) << "threads made for the second workers";
+    second.clear();
+    EXPECT_TRUE(eventually([] { return IdleWorkerThreads() == 0; })) << IdleWorkerThreads();
+}
+
 TEST(WorkerThread, AStartDuringAPassGivesExactlyOneMorePass) {
     TWorkerThread t("Restart");
     std::atomic<bool> release{false};
