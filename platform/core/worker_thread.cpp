@@ -353,6 +353,18 @@ bool TWorkerThread::CheckPoint() {
     return !cancelled_;
 }
 
+void LowerPassAgain() {
+    LoweredPasses& r = loweredPasses();
+    if (!passLowered || r.waiters.load() > 0 || sched_getscheduler(0) != SCHED_OTHER) {
+        return;
+    }
+    (void)setPolicy(0, LowestPriorityPolicy());
+    // A waiter that came meanwhile may have raised it before: raised again.
+    if (r.waiters.load() > 0) {
+        (void)setPolicy(0, SCHED_OTHER);
+    }
+}
+
 TNormalPriorityScope::TNormalPriorityScope() {
     if (passLowered) {
         raised_ = setPolicy(0, SCHED_OTHER);

@@ -490,6 +490,59 @@ TEST(WorkerThread, TakingAMutexALoweredPassHoldsRaisesThePass) {
     t.WaitForStopped();
 }
 
+// A waiter raises every lowered pass, those still waiting for their turn too. Once it has gone, a pass
+// that asks (its turn come) runs lowered again; while a waiter waits, it stays raised.
+TEST(WorkerThread, APassRaisedForAWaiterThatWentIsLoweredAgainWhenItAsks) {
+    const TScopedIdlePriority lowest(true);
+    TWorkerThread t("Raised");
+    std::mutex shared;
+    std::atomic<bool> holding{false}, locking{false}, asked{false};
+    std::atomic<int> raised{-1}, afterWaiter{-1};
+    t.OnRun = [&](TWorkerThread&) {
+        {
+            const std::lock_guard lock(shared);
+            holding = true;
+            (void)awaitNormalPriority(locking);
+            raised = sched_getscheduler(0);
+        }
+        while (!asked) {
+            std::this_thread::sleep_for(1ms);
+        }
+        LowerPassAgain();
+        afterWaiter = sched_getscheduler(0);
+    };
+    t.Start();
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+    {
+        locking = true;
+        const TLockBesideLoweredPasses taken(shared);
+    }
+    asked = true;
+    ASSERT_TRUE(eventually([&] { return afterWaiter.load() != -1; }));
+    EXPECT_EQ(raised.load(), SCHED_OTHER);
+    EXPECT_EQ(afterWaiter.load(), LowestPriorityPolicy()) << "still raised after the waiter went";
+    t.WaitForStopped();
+
+    // A waiter present: the pass stays raised.
+    holding = false;
+    locking = false;
+    asked = false;
+    afterWaiter = -1;
+    t.Start();
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+    {
+        locking = true;
+        const TLockBesideLoweredPasses taken(shared);
+    }
+    {
+        const TWaitingForWorkers waiting;
+        asked = true;
+        ASSERT_TRUE(eventually([&] { return afterWaiter.load() != -1; }));
+    }
+    EXPECT_EQ(afterWaiter.load(), SCHED_OTHER) << "lowered while a thread waits";
+    t.WaitForStopped();
+}
+
 // Inside a normal-priority scope a lowered pass runs at the normal priority, and so does a thread it
 // starts there (it takes its starter's policy: a loop waited for must not wait on it); after the scope
 // the pass is lowered again.
