@@ -261,6 +261,8 @@ void TCabinet::FMapThreadRun(TWorkerThread* Sender) {
     if (!project.enterCabinetPass(*Sender, passTicket_.load())) {
         return;
     }
+    // Its turn came, perhaps long after a waiter raised it: it computes lowered.
+    LowerPassAgain();
     struct Turn {
         TAcousticProject& project;
         ~Turn() { project.leaveCabinetPass(); }

@@ -63,8 +63,9 @@ void applyName(const std::string& name) {
 // As many carriers wait as there are workers: a command that asks every cabinet's map again starts a
 // pass per cabinet at once (thousands in a stadium, most waiting for their turn), and carriers ended
 // below that count were made again by the next such command, a thread creation per cabinet each time.
-// A worker that goes (its cabinet removed, the project closed) ends a waiting carrier beyond the count,
-// which gives its stack back. Left alive at exit (never destroyed): a carrier may still be leaving its
+// A worker that goes (its cabinet removed, the project closed) ends a waiting carrier beyond the count
+// half a second after the last one went, which gives its stack back; a worker made meanwhile (the next
+// project opened) takes it instead. Left alive at exit (never destroyed): a carrier may still be leaving its
 // loop while the program's statics go.
 class CarrierPool {
 public:
@@ -103,15 +104,28 @@ public:
     void WorkerMade() {
         const std::lock_guard lock(mutex_);
         ++workers_;
+        // A carrier due to end waits for the new worker instead (a project cleared, then opened).
+        if (!ending_.empty() && idle_.size() < workers_) {
+            idle_.push_back(ending_.back());
+            ending_.pop_back();
+        }
     }
     void WorkerGone() {
         const std::lock_guard lock(mutex_);
         --workers_;
         if (idle_.size() > workers_) {
-            Carrier* c = idle_.back();
+            // Not woken here: a project's thousands of workers go at once on the thread that
+            // clears it, and each carrier woken to end would take the processor from it. They end
+            // together a moment after the last worker went, woken by a thread of their own.
+            ending_.push_back(idle_.back());
             idle_.pop_back();
-            c->end = true;
-            c->wake.notify_one(); // under the mutex: the carrier deletes itself once it has woken
+            endDue_ = std::chrono::steady_clock::now() + kEndDelay;
+            if (!ender_) {
+                ender_ = StartHelperThread("CarrierEnd", [this] { endCarriers(); });
+                if (!ender_) {
+                    endNow(); // no thread to be had: they end at once
+                }
+            }
         }
     }
 
@@ -122,6 +136,33 @@ private:
         bool fresh = false;
         bool end = false; // a worker went: this waiting carrier ends
     };
+
+    static constexpr std::chrono::milliseconds kEndDelay{500};
+
+    // Wakes the carriers due to end (under the mutex: each deletes itself once it has woken).
+    void endNow() {
+        for (Carrier* c : ending_) {
+            c->end = true;
+            c->wake.notify_one();
+        }
+        ending_.clear();
+    }
+
+    // Ends the carriers beyond the workers once no worker went for a moment.
+    void endCarriers() {
+        std::unique_lock lock(mutex_);
+        while (!ending_.empty()) {
+            const auto due = endDue_;
+            if (std::chrono::steady_clock::now() < due) {
+                lock.unlock();
+                std::this_thread::sleep_until(due);
+                lock.lock();
+                continue;
+            }
+            endNow();
+        }
+        ender_ = false;
+    }
 
     void carrierMain(Carrier* c) {
         std::unique_lock lock(mutex_);
@@ -147,6 +188,9 @@ private:
 
     std::mutex mutex_;
     std::vector<Carrier*> idle_;
+    std::vector<Carrier*> ending_; // waiting carriers beyond the workers, to end
+    std::chrono::steady_clock::time_point endDue_;
+    bool ender_ = false; // the thread that ends them runs
     size_t workers_ = 0; // the workers that exist
     std::atomic<uint64_t> made_{0};
 };
@@ -307,6 +351,18 @@ bool TWorkerThread::CheckPoint() {
         wake_.wait(lock, [this] { return !suspended_ || cancelled_ || shutdown_; });
     }
     return !cancelled_;
+}
+
+void LowerPassAgain() {
+    LoweredPasses& r = loweredPasses();
+    if (!passLowered || r.waiters.load() > 0 || sched_getscheduler(0) != SCHED_OTHER) {
+        return;
+    }
+    (void)setPolicy(0, LowestPriorityPolicy());
+    // A waiter that came meanwhile may have raised it before: raised again.
+    if (r.waiters.load() > 0) {
+        (void)setPolicy(0, SCHED_OTHER);
+    }
 }
 
 TNormalPriorityScope::TNormalPriorityScope() {

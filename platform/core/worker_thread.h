@@ -61,6 +61,11 @@ int LowestPriorityPolicy();
 // normal priority, so that nobody waiting for a loop on the pool waits on a starved thread. Later
 // calls on the same thread only check a flag.
 void PoolThreadAtNormalPriority();
+// On a worker's pass that runs below the normal priority and holds nothing another thread may wait
+// for: the pass raised for a waiter that has gone since runs below the normal priority again (a
+// waiter raises every lowered pass, those still waiting for their turn too, and they would all
+// compute at the normal priority beside the user-interface thread); elsewhere it does nothing.
+void LowerPassAgain();
 
 // On a worker's pass that runs below the normal priority, the calling thread runs at the normal one
 // for the scope, and so do the threads it starts meanwhile (a thread takes the policy of the thread

@@ -161,6 +161,44 @@ TEST(WorkerThread, ARestartOfHundredsOfPassesAtOnceRunsOnTheThreadsOfThePrevious
     EXPECT_TRUE(eventually([] { return IdleWorkerThreads() == 0; })) << IdleWorkerThreads();
 }
 
+// A project cleared and opened again: its workers go and as many come at once. The new ones run on
+// the threads the old ones left, and the thread clearing the project wakes none of them to end.
+TEST(WorkerThread, WorkersMadeRightAfterOthersWentRunOnTheirThreads) {
+    constexpr int kWorkers = 300;
+    std::atomic<int> ran{0};
+    // Every pass holds its thread until all of them run: one thread each.
+    const auto makeAndRun = [&ran] {
+        std::vector<std::unique_ptr<TWorkerThread>> workers;
+        std::atomic<int> running{0};
+        for (int i = 0; i < kWorkers; ++i) {
+            workers.push_back(std::make_unique<TWorkerThread>("CabinetMapThread"));
+            workers.back()->OnRun = [&](TWorkerThread&) {
+                ++running;
+                ++ran;
+                while (running.load() < kWorkers) {
+                    std::this_thread::sleep_for(1ms);
+                }
+            };
+        }
+        for (auto& w : workers) {
+            w->Start();
+        }
+        for (auto& w : workers) {
+            w->WaitForStopped();
+        }
+        return workers;
+    };
+    auto first = makeAndRun();
+    ASSERT_TRUE(eventually([] { return IdleWorkerThreads() >= kWorkers; })) << IdleWorkerThreads();
+    const uint64_t made = WorkerThreadsMade();
+    first.clear();
+    auto second = makeAndRun();
+    EXPECT_EQ(ran.load(), 2 * kWorkers);
+    EXPECT_EQ(WorkerThreadsMade(), made) << "threads made for the second workers";
+    second.clear();
+    EXPECT_TRUE(eventually([] { return IdleWorkerThreads() == 0; })) << IdleWorkerThreads();
+}
+
 TEST(WorkerThread, AStartDuringAPassGivesExactlyOneMorePass) {
     TWorkerThread t("Restart");
     std::atomic<bool> release{false};
@@ -449,6 +487,59 @@ TEST(WorkerThread, TakingAMutexALoweredPassHoldsRaisesThePass) {
         const TLockBesideLoweredPasses taken(shared);
         EXPECT_EQ(atRelease.load(), SCHED_OTHER) << "the holder let the mutex go unraised, after 10 s";
     }
+    t.WaitForStopped();
+}
+
+// A waiter raises every lowered pass, those still waiting for their turn too. Once it has gone, a pass
+// that asks (its turn come) runs lowered again; while a waiter waits, it stays raised.
+TEST(WorkerThread, APassRaisedForAWaiterThatWentIsLoweredAgainWhenItAsks) {
+    const TScopedIdlePriority lowest(true);
+    TWorkerThread t("Raised");
+    std::mutex shared;
+    std::atomic<bool> holding{false}, locking{false}, asked{false};
+    std::atomic<int> raised{-1}, afterWaiter{-1};
+    t.OnRun = [&](TWorkerThread&) {
+        {
+            const std::lock_guard lock(shared);
+            holding = true;
+            (void)awaitNormalPriority(locking);
+            raised = sched_getscheduler(0);
+        }
+        while (!asked) {
+            std::this_thread::sleep_for(1ms);
+        }
+        LowerPassAgain();
+        afterWaiter = sched_getscheduler(0);
+    };
+    t.Start();
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+    {
+        locking = true;
+        const TLockBesideLoweredPasses taken(shared);
+    }
+    asked = true;
+    ASSERT_TRUE(eventually([&] { return afterWaiter.load() != -1; }));
+    EXPECT_EQ(raised.load(), SCHED_OTHER);
+    EXPECT_EQ(afterWaiter.load(), LowestPriorityPolicy()) << "still raised after the waiter went";
+    t.WaitForStopped();
+
+    // A waiter present: the pass stays raised.
+    holding = false;
+    locking = false;
+    asked = false;
+    afterWaiter = -1;
+    t.Start();
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+    {
+        locking = true;
+        const TLockBesideLoweredPasses taken(shared);
+    }
+    {
+        const TWaitingForWorkers waiting;
+        asked = true;
+        ASSERT_TRUE(eventually([&] { return afterWaiter.load() != -1; }));
+    }
+    EXPECT_EQ(afterWaiter.load(), SCHED_OTHER) << "lowered while a thread waits";
     t.WaitForStopped();
 }
 
