@@ -7,6 +7,7 @@
 #include <exception>
 #include <pthread.h>
 #include <sched.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -74,8 +75,9 @@ public:
         return *pool;
     }
 
-    // Runs Job on an idle carrier, or on a new one when none waits. Fresh: on a new thread that ends
-    // after it (a worker that promises a new thread for each start).
+    // Runs Job on an idle carrier, or on a new one when none waits (made by the maker thread, not by
+    // the caller). Fresh: on a new thread that ends after it (a worker that promises a new thread for
+    // each start).
     void Run(std::function<void()> job, bool fresh) {
         if (!fresh) {
             const std::lock_guard lock(mutex_);
@@ -90,8 +92,15 @@ public:
         auto* c = new Carrier;
         c->job = std::move(job);
         c->fresh = fresh;
-        std::thread([this, c] { carrierMain(c); }).detach();
-        ++made_;
+        {
+            const std::lock_guard lock(makeMutex_);
+            toMake_.push_back(c);
+            if (!makerStarted_) {
+                std::thread([this] { makerMain(); }).detach();
+                makerStarted_ = true;
+            }
+        }
+        makeWanted_.notify_one();
     }
 
     size_t IdleCount() {
@@ -186,6 +195,35 @@ private:
         delete c;
     }
 
+    // Makes the carriers that Run asks for, one after the other. A command that starts a pass for each
+    // of a thousand new cabinets asks a thousand threads at once, and making each costs its maker a
+    // stack mapped and cleared: on the user-interface thread that was most of a large copy's time.
+    // A carrier's job starts once its thread is made; a thread refused (the system short of threads
+    // or memory for a moment) is asked again until it comes, as its worker waits for the job to run.
+    void makerMain() {
+        takeNormalPriority();
+        applyName("WorkerCarriers");
+        std::unique_lock lock(makeMutex_);
+        for (;;) {
+            makeWanted_.wait(lock, [this] { return !toMake_.empty(); });
+            std::vector<Carrier*> batch;
+            batch.swap(toMake_);
+            lock.unlock();
+            for (Carrier* c : batch) {
+                for (;;) {
+                    try {
+                        std::thread([this, c] { carrierMain(c); }).detach();
+                        break;
+                    } catch (const std::system_error&) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                }
+                ++made_;
+            }
+            lock.lock();
+        }
+    }
+
     std::mutex mutex_;
     std::vector<Carrier*> idle_;
     std::vector<Carrier*> ending_; // waiting carriers beyond the workers, to end
@@ -193,6 +231,10 @@ private:
     bool ender_ = false; // the thread that ends them runs
     size_t workers_ = 0; // the workers that exist
     std::atomic<uint64_t> made_{0};
+    std::mutex makeMutex_;
+    std::condition_variable makeWanted_;
+    std::vector<Carrier*> toMake_;
+    bool makerStarted_ = false;
 };
 
 } // namespace

@@ -60,7 +60,12 @@ Qt::CursorShape CursorShapeOf(TCursor ACursor) {
 namespace {
 
 void ShowOverride(const QCursor& cursor) {
-    if (QGuiApplication::overrideCursor() != nullptr) {
+    if (const QCursor* shown = QGuiApplication::overrideCursor(); shown != nullptr) {
+        // The same standard shape again (each object of a large copy asks for the wait cursor): the
+        // window system is not told again what it shows.
+        if (cursor.shape() != Qt::BitmapCursor && shown->shape() == cursor.shape()) {
+            return;
+        }
         QGuiApplication::changeOverrideCursor(cursor);
     } else {
         QGuiApplication::setOverrideCursor(cursor);
