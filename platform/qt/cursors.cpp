@@ -60,7 +60,12 @@ Qt::CursorShape CursorShapeOf(TCursor ACursor) {
 namespace {
 
 void ShowOverride(const QCursor& cursor) {
-    if (QGuiApplication::overrideCursor() != nullptr) {
+    if (const QCursor* shown = QGuiApplication::overrideCursor(); shown != nullptr) {
+        // A command that asks for the hourglass at each of its hundreds of objects changes nothing after
+        // the first: every change goes through each window of the screen.
+        if (cursor.shape() != Qt::BitmapCursor && shown->shape() == cursor.shape()) {
+            return;
+        }
         QGuiApplication::changeOverrideCursor(cursor);
     } else {
         QGuiApplication::setOverrideCursor(cursor);
