@@ -643,7 +643,21 @@ void TObjectPanel::showChoice(ChoiceBinding& B) {
         for (int i = 0; same && i < items.size(); ++i) {
             same = B.Box->itemText(i) == items[i];
         }
-        if (!same) {
+        if (!same && B.Field.Get) {
+            // Retitled where it stands, cut or lengthened at its end: a process removed or renamed
+            // changes the list of each of a stadium's rows, and a list emptied and filled again costs
+            // several times more. (The choice is set again below.)
+            const int kept = std::min<int>(B.Box->count(), static_cast<int>(items.size()));
+            for (int i = 0; i < kept; ++i) {
+                if (B.Box->itemText(i) != items[i]) {
+                    B.Box->setItemText(i, items[i]);
+                }
+            }
+            while (B.Box->count() > kept) {
+                B.Box->removeItem(B.Box->count() - 1);
+            }
+            B.Box->addItems(items.mid(kept));
+        } else if (!same) {
             B.Box->clear();
             B.Box->addItems(items);
         }

@@ -528,6 +528,8 @@ void TClusterKind::ExplodeClusterActionExecute() {
     // The cabinets made join the selection; it is announced once, at the end.
     const TSelection::THold hold(svc_.Selection);
     {
+        // The workers stopped once for the whole command, not once per cabinet made or removed.
+        const TWorkersPause pause(p);
         // The rows are stacked once, after the last cluster.
         const TSceneObjects::THold rows(svc_.Objects);
         // From the end: the cabinets made are appended and each cluster leaves the list.

@@ -203,6 +203,17 @@ void ByteWriter::ShortString(std::string_view utf8, size_t capacity) {
     if (capacity > 255) {
         throw ERangeError("A short string holds at most 255 characters");
     }
+    // Plain ASCII is its own Windows-1252: written straight, without a converted copy (a project's
+    // bytes, made after each command to tell whether it is modified, hold thousands of names).
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; })) {
+        const size_t n = std::min(utf8.size(), capacity);
+        uint8_t* at = Grow(1 + capacity); // resize fills with zeros
+        at[0] = static_cast<uint8_t>(n);
+        if (n > 0) {
+            std::memcpy(at + 1, utf8.data(), n);
+        }
+        return;
+    }
     std::string text = Utf8ToWindows1252(utf8);
     if (text.size() > capacity) {
         text.resize(capacity);
