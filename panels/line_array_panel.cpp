@@ -473,8 +473,32 @@ void TLineArrayConfigFr::UpdateValues() {
     MechanicalViewB->setVisible(commands_.MechanicalDataShown());
     LayoutScroll->setVisible(AsignedArray->NCabinets() > 8);
     CheckArrayWarnings(false);
+    // A panel out of sight since it was made leaves its rows unmade (they come with its first showing).
+    if (rowsMade_ || isVisible()) {
+        rowsMade_ = true;
+        syncRows();
+    }
+    UpdateLockUnlock();
+}
+
+void TLineArrayConfigFr::showEvent(QShowEvent* Event) {
+    // Made before the panel paints: the rows show as if they had always been there.
+    makeRows();
+    TGroupPanel::showEvent(Event);
+}
+
+void TLineArrayConfigFr::makeRows() {
+    if (rowsMade_ || AsignedArray == nullptr) {
+        return;
+    }
+    rowsMade_ = true;
     syncRows();
     UpdateLockUnlock();
+}
+
+const std::vector<TCabArrayFr*>& TLineArrayConfigFr::CabinetRows() const {
+    const_cast<TLineArrayConfigFr*>(this)->makeRows();
+    return rows_;
 }
 
 void TLineArrayConfigFr::CheckArrayWarnings(bool ShowMsg) {

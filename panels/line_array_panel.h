@@ -6,7 +6,10 @@
 // on/off state.
 //
 // Shown axes: X is the scene's X, Y the scene's Z and Z (the height) the scene's negated Y; the
-// direction is the negated Y turn. The rows follow the array's cabinet list at every fill.
+// direction is the negated Y turn. The rows follow the array's cabinet list at every fill, from the
+// panel's first showing on: a panel never shown yet (an opened stadium's arrays, each on a tab of its
+// own) makes its rows when it first comes into sight, from the array as it is then; until then the
+// array's cabinets have no row.
 
 #include "panels/group_panel.h"
 
@@ -17,6 +20,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QShowEvent;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -90,10 +94,14 @@ public:
     QToolButton* ArrayReportB = nullptr;    // "Save Report" (developer mode)
     QLabel* WarningLabel = nullptr;
     TRowList* Rows = nullptr;
-    const std::vector<TCabArrayFr*>& CabinetRows() const { return rows_; }
+    // The rows, one per cabinet (made first if the panel has not been shown yet).
+    const std::vector<TCabArrayFr*>& CabinetRows() const;
 
     // Stacks the cabinet rows in array order and scrolls to the last one.
     void SortArrayCabinetsFrames();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
 
 private:
     // The left column's parts (lock, layer, name, report and removal; position, flown-from point,
@@ -104,8 +112,12 @@ private:
     void syncRows();
     void positionExit();
 
+    // Makes the rows if they were never made, and shows their lock.
+    void makeRows();
+
     ILineArrayCommands& commands_;
     std::vector<TCabArrayFr*> rows_;
+    bool rowsMade_ = false; // the rows follow the array (the panel has been shown, or its rows asked for)
 };
 
 } // namespace vendrel

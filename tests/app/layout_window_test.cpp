@@ -1356,7 +1356,14 @@ TEST_F(LayoutWindow, EveryPageAndPanelShowsItsTextsWholeAndApart) {
     QTabWidget* tabs = main()->MainTabControl();
     ASSERT_TRUE(openHall(true));
     QTest::keyClick(main()->ViewportPanel()->GLView(), Qt::Key_A, Qt::ControlModifier);
-    // Every cabinet found its model in the library: the model fields name the longest copies, each one.
+    // Every cabinet found its model in the library: the model fields name the longest copies, each one
+    // (the array's rows come with its panel's first showing).
+    clickTab(tabs->tabBar(), tabs->indexOf(child<QWidget>("LineArrayTabItem")));
+    if (auto* strip = child<QTabBar>("LineArrayTabControl"); strip != nullptr) {
+        for (int i = 0; i < strip->count(); ++i) {
+            clickTab(strip, i);
+        }
+    }
     {
         std::set<QString> named, copies;
         for (const QLineEdit* field : main()->findChildren<QLineEdit*>(QStringLiteral("ModelCabEdit"))) {

@@ -37,7 +37,9 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -2832,6 +2834,107 @@ TEST_F(LineArrayWindow, ANewArraysElementListOpensAtItsFirstRow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(rowAt(0).top(), 0) << "the first row stands " << -rowAt(0).top() << " px under the titles";
     EXPECT_EQ(list->Scroll()->verticalScrollBar()->value(), 0);
+}
+
+// An array's panel shows the array as it is when its tab is first chosen, whatever came meanwhile out of
+// its sight: a project opened with the venue page in front, everything copied (Ctrl+D), the copies put
+// on a new layer (Ctrl+K) and locked from the Edit menu. Each array's tab then shows a row per cabinet,
+// numbered in order, with the splays of the array copied and the lock and the layer of its own.
+TEST_F(LineArrayWindow, APanelFirstShownLateShowsItsArrayAsItIsNow) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(6);
+    ASSERT_NE(a, nullptr);
+    chooseSplay(*panelOf(*a)->CabinetRows()[3], QStringLiteral("8"));
+    ASSERT_NE(addWithWizard(4), nullptr);
+    dialogs.answers = {(root / "late").string()};
+    command("SaveAsAction")->trigger();
+    const fs::path file = root / "late.V3DPrj";
+    ASSERT_TRUE(fs::exists(file));
+    command("NewAction")->trigger();
+    // The venue page in front before the open: no array's panel comes into sight until a tab is chosen.
+    QTabWidget* pages = main()->MainTabControl();
+    const auto showPage = [pages](const char* Name) {
+        QTabBar* bar = pages->tabBar();
+        const int at = pages->indexOf(pages->findChild<QWidget*>(QString::fromLatin1(Name)));
+        ASSERT_GE(at, 0) << Name;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(at).center());
+        QCoreApplication::processEvents();
+    };
+    showPage("VenueAndZonesTabItem");
+    dialogs.answers = {file.string()};
+    command("OpenAction")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(project().NCabArrays(), 2);
+    showPage("VenueAndZonesTabItem");
+
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select All")});
+    ASSERT_EQ(selection().size(), 2u);
+    auto* offsets = main()->findChild<TOffsetsWindow*>(QStringLiteral("DuplicationForm"));
+    ASSERT_NE(offsets, nullptr);
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    QTest::keyClick(gl(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(testing::ProcessEventsUntil([offsets] { return offsets->isVisible(); }, 5000));
+    QLineEdit* x = offsets->Field(TOffsetField::XCabOffset);
+    ASSERT_TRUE(testing::GiveFocus(x));
+    x->selectAll();
+    QTest::keyClick(x, Qt::Key_3);
+    QTest::mouseClick(offsets->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    ASSERT_TRUE(testing::ProcessEventsUntil([this] { return project().NCabArrays() == 4; }, 10000));
+    ASSERT_EQ(selection().size(), 2u);
+    const std::vector<TObject*> copies = selection();
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    QTest::keyClick(gl(), Qt::Key_K, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Lock")});
+    showPage("VenueAndZonesTabItem");
+
+    // The strip shows the tabs of the arrays selected: the copies now, the firsts once all is selected.
+    std::map<int, QStringList> splaysOf; // by the count of cabinets: the copies show their first's
+    std::set<const TCabArray*> checked;
+    const auto checkTabs = [&] {
+        showPage("LineArrayTabItem");
+        auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+        for (int tab = 0; tab < strip->count(); ++tab) {
+            SCOPED_TRACE(strip->tabText(tab).toStdString());
+            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(tab).center());
+            QCoreApplication::processEvents();
+            TLineArrayConfigFr* panel = nullptr;
+            for (TLineArrayConfigFr* p : main()->findChildren<TLineArrayConfigFr*>()) {
+                panel = p->isVisible() ? p : panel;
+            }
+            ASSERT_NE(panel, nullptr);
+            const TCabArray* array = panel->AsignedArray;
+            ASSERT_NE(array, nullptr);
+            checked.insert(array);
+            const bool copy = std::find(copies.begin(), copies.end(), array) != copies.end();
+            // The rows as they stand, top to bottom.
+            QList<TCabArrayFr*> rows = panel->findChildren<TCabArrayFr*>();
+            std::sort(rows.begin(), rows.end(), [panel](const QWidget* l, const QWidget* r) {
+                return l->mapTo(panel, QPoint()).y() < r->mapTo(panel, QPoint()).y();
+            });
+            ASSERT_EQ(rows.size(), array->NCabinets());
+            QStringList splays;
+            for (int i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i]->NCabLabel->text(), QString::number(i + 1));
+                EXPECT_EQ(rows[i]->RotCabComboB->isEnabled(), !copy) << i;
+                splays << rows[i]->RotCabComboB->currentText();
+            }
+            if (rows.size() == 6) {
+                EXPECT_EQ(splays[3], QStringLiteral("8"));
+            }
+            const auto [seen, first] = splaysOf.emplace(static_cast<int>(rows.size()), splays);
+            EXPECT_EQ(seen->second, splays) << "a copy shows other splays than its first";
+            EXPECT_EQ(panel->LayerNameLabel()->text().toStdString(), array->MyLayer()->Name());
+            EXPECT_EQ(panel->ArraySelX->isEnabled(), !copy);
+        }
+    };
+    checkTabs();
+    EXPECT_EQ(checked.size(), 2u);
+    showPage("VenueAndZonesTabItem");
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select All")});
+    checkTabs();
+    EXPECT_EQ(checked.size(), 4u);
+    EXPECT_EQ(splaysOf.size(), 2u);
 }
 
 // A decimal number typed into the wizard's quantity box, up to the longest one its range takes, shows
