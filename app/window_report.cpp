@@ -191,6 +191,12 @@ private:
 
 TWindowReport::TWindowReport(TParts Parts) : p_(std::move(Parts)) {}
 
+void TWindowReport::keepProgressShown() {
+    if (keepShown_) {
+        keepShown_();
+    }
+}
+
 void TWindowReport::beforePicture(const char* Kind) {
     if (pictureHook_) {
         pictureHook_(Kind);
@@ -239,6 +245,11 @@ void TWindowReport::SaveReport() {
     const TReportRestore restore(p_.Editor, project,
                                  p_.Window.findChild<TDSPProcessForm*>(QStringLiteral("DSPProcessForm")));
     TPdfWriter writer;
+    keepShown_ = [&progress] { progress.ShowAgain(); };
+    struct TShowingEnd {
+        std::function<void()>& KeepShown;
+        ~TShowingEnd() { KeepShown = nullptr; }
+    } const showingEnd{keepShown_};
     GeneratePdfReport(context, *this, writer);
 }
 
@@ -338,10 +349,11 @@ QImage TWindowReport::ScenePicture(QSize ViewSize) {
     if (view->Viewport() == nullptr || ViewSize.isEmpty()) {
         return {};
     }
-    const QImage scene = view->Renderer().RenderToImage(*view->Viewport(), ViewSize);
+    const QImage scene = view->Renderer().RenderToImage(*view->Viewport(), ViewSize, whileDrawing());
     if (scene.isNull()) {
         return {};
     }
+    keepProgressShown();
     // The level scale as its panel draws it (not a grab of the screen), without the panel's controls:
     // the scale where it stands across the panel's width, on the panel's background.
     QImage bar;
@@ -385,12 +397,14 @@ TBitmap TWindowReport::SceneView(TViewType View) {
     // A view already shown is not chosen again: choosing a 2D view again turns it round.
     if (View != p_.Project.ViewType()) {
         ed.Views.ShowView(View);
+        keepProgressShown();
     }
     beforePicture("view");
     const QImage image = ScenePicture(sceneSize_.isEmpty() ? viewSize() : sceneSize_);
     if (image.isNull()) {
         throw std::runtime_error("The 3D view could not be drawn off screen (OpenGL 3.3 is needed).");
     }
+    keepProgressShown();
     return bitmapOf(image);
 }
 
@@ -419,13 +433,15 @@ TBitmap TWindowReport::ArrayPicture(TCabArray& Array) {
     dialog.ShowArray({.ShowWarningMsg = false, .PrintForReport = true});
     dialog.FrameForPicture(kArrayPictureWidth, kArrayPictureHeight);
     ed.State.MechanicalView = true;
+    keepProgressShown();
     beforePicture("array");
     const QImage image = p_.Layout.ViewportPanel()->GLView()->Renderer().RenderToImage(
-        dialog.View(), QSize(kArrayPictureWidth, kArrayPictureHeight));
+        dialog.View(), QSize(kArrayPictureWidth, kArrayPictureHeight), whileDrawing());
     if (image.isNull()) {
         throw std::runtime_error(
             "The array's mechanical view could not be drawn off screen (OpenGL 3.3 is needed).");
     }
+    keepProgressShown();
     return bitmapOf(image);
 }
 

@@ -91,8 +91,14 @@ private:
     // The size of the 3D view's framebuffer (device pixels).
     QSize viewSize() const;
 
+    // The report's progress painted again while a picture is made (between its steps, and while the
+    // card draws it), when a report runs.
+    void keepProgressShown();
+    const std::function<void()>& whileDrawing() const { return keepShown_; }
+
     TParts p_;
     std::function<void(const std::string& Kind)> pictureHook_;
+    std::function<void()> keepShown_; // set while a report runs
     QSize sceneSize_;
     // What the view pages change in the window, kept from their beginning to their end.
     struct TViewPagesWindow {

@@ -176,6 +176,17 @@ private:
     double cpu_;
 };
 
+// Zones as the program saves them: a rectangle keeps the trapezium widths a new zone starts with, and
+// the thickness and listening height are single precision in the zone.
+void asSaved(std::vector<rPRJMappingZone>& Zones) {
+    for (rPRJMappingZone& zone : Zones) {
+        zone.TrapezWidth1 = 1e-5;
+        zone.TrapezWidth2 = 1e-5;
+        zone.Height = static_cast<float>(zone.Height);
+        zone.ListenLevel = static_cast<float>(zone.ListenLevel);
+    }
+}
+
 // A project of one zone of 100 x 60 m (or of Zones zones that share its area, side by side in depth)
 // and the objects Fill adds.
 rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill, int Zones = 1) {
@@ -191,6 +202,7 @@ rProjectFile stadium(const std::function<void(rProjectFile&)>& Fill, int Zones =
         }
         p.MappingZones.push_back(part);
     }
+    asSaved(p.MappingZones);
     rPRJStaticDataFile& s = p.GlobalStaticData;
     s.NMappingZones = Zones;
     Fill(p);
@@ -209,6 +221,8 @@ rPRJCabinet looseCabinet(int I, int Count) {
     cab.Position = {-46.5f + 3.0f * static_cast<float>(I % across), -3.0f,
                     4.0f + 52.0f * static_cast<float>(I / across) / static_cast<float>(std::max(rows, 1))};
     cab.Active = true;
+    // The model's default preset by its number, as the program saves it (0 stands for the default).
+    cab.IntPresetid = 1;
     return cab;
 }
 
@@ -386,6 +400,7 @@ rProjectFile mixedStadium(int Loose) {
     for (size_t z = 1; z < p.MappingZones.size(); ++z) {
         p.MappingZones[z].LayerID = kLayerVenue;
     }
+    asSaved(p.MappingZones);
     p.Layers = {{"Layer 0 (Global)", 0, 0xFFFF00FF, false, true, true},
                 {"Venue", kLayerVenue, 0xFF00FF00, false, true, true},
                 {"Mains", kLayerMains, 0xFF0000FF, false, true, true},
@@ -405,7 +420,8 @@ rProjectFile mixedStadium(int Loose) {
         const int side = a / 16;
         const float along = -45.0f + 6.0f * static_cast<float>(a % 16);
         const float depthAlong = 2.0f + 3.7f * static_cast<float>(a % 16);
-        static const float directions[] = {180, 0, 270, 90};
+        // (Turns as the program stores an array's: within -180 to 180 degrees.)
+        static const float directions[] = {180, 0, -90, 90};
         const TPoint3D at = side == 0   ? TPoint3D(along, -14, -3)
                             : side == 1 ? TPoint3D(along, -14, 63)
                             : side == 2 ? TPoint3D(-53, -14, depthAlong)

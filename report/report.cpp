@@ -421,7 +421,9 @@ void TReport::PlaceFullWidthPicture(const TBitmap& Picture, TAlphaColor Backgrou
         NewReportPage();
     }
     FImageRect = {FPageLeft, FWriteY, FPageRight, FWriteY + height};
+    KeepProgressShown();
     FLastRect = FWriter.DrawPicture(Picture, Background, FImageRect);
+    KeepProgressShown();
     FWriteY = FImageRect.Bottom + 10.0f;
 }
 

@@ -142,7 +142,9 @@ private:
     void ProgressStep(const std::string& Name);
     void AddProgressMax(int Count);
     void AdvanceProgress();
-    // The window paints its progress again while a section of many pages or pictures goes on.
+    // The window paints its progress again while a section of many pages or pictures goes on: at each
+    // page, and before and after each picture is taken and placed (a picture drawn off screen and
+    // stored takes a good part of the pace at which the window paints).
     void KeepProgressShown();
 
     // The header row procedure: labels at the write position, their rectangles as the columns.

@@ -55,6 +55,7 @@ void TReport::WriteArray(TCabArray& Array, int Number) {
 
     // An array without cabinets has nothing to show.
     const TBitmap picture = Array.NCabinets() > 0 ? FPictures.ArrayPicture(Array) : TBitmap();
+    KeepProgressShown();
     // The figures printed are those of the array where it stands in the scene.
     Array.RecalcMechanics();
 
@@ -71,7 +72,9 @@ void TReport::WriteArray(TCabArray& Array, int Number) {
             NewReportPage();
         }
         FImageRect = {FPageLeft, FWriteY, right, FWriteY + height};
+        KeepProgressShown();
         placedRect = FWriter.DrawPicture(picture, kSilver, FImageRect);
+        KeepProgressShown();
         placed = true;
     }
 

@@ -123,6 +123,7 @@ void TReport::WriteDspProcesses() {
         const std::string title =
             "External DSP Process " + std::to_string(process->NumberID()) + " : " + process->Name();
         const TBitmap chart = FPictures.DspProcessChart(*process);
+        KeepProgressShown();
         // The title goes with its chart and the settings line: all three start a new page when they
         // would not fit below.
         const float titleHeight =

@@ -54,6 +54,7 @@ void TReport::WriteViewPages() {
     for (const View& view : kViews) {
         ProgressStep(view.Step);
         const TBitmap picture = FPictures.SceneView(view.Type);
+        KeepProgressShown();
         if (picture.IsEmpty()) {
             continue;
         }

@@ -84,6 +84,7 @@ void TReport::WriteMeasurePoints() {
     FWriteY += FLastRect.Height() + 10.0f;
 
     const TBitmap chart = FPictures.ResponseChart();
+    KeepProgressShown();
     if (!chart.IsEmpty()) {
         PlaceFullWidthPicture(chart, TAlphaColors::White);
     }

@@ -127,7 +127,7 @@ public:
         return true;
     }
 
-    QImage RenderToImage(TViewport3D& viewport, QSize size) {
+    QImage RenderToImage(TViewport3D& viewport, QSize size, const std::function<void()>& waiting) {
         if (size.isEmpty()) {
             return {};
         }
@@ -157,17 +157,45 @@ public:
             const ViewSizeScope viewSize(viewport, size);
             Render(&viewport, size);
         }
-        if (FTarget->format().samples() == 0) {
-            return FTarget->toImage().convertToFormat(QImage::Format_RGB32);
+        QOpenGLFramebufferObject* read = FTarget.get();
+        if (FTarget->format().samples() != 0) {
+            // The samples resolved into a plain framebuffer, read from there.
+            if (!FResolved) {
+                QOpenGLFramebufferObjectFormat format;
+                format.setInternalTextureFormat(GL_RGBA8);
+                FResolved = std::make_unique<QOpenGLFramebufferObject>(size, format);
+            }
+            QOpenGLFramebufferObject::blitFramebuffer(FResolved.get(), FTarget.get());
+            read = FResolved.get();
         }
-        // The samples resolved into a plain framebuffer, read from there.
-        if (!FResolved) {
-            QOpenGLFramebufferObjectFormat format;
-            format.setInternalTextureFormat(GL_RGBA8);
-            FResolved = std::make_unique<QOpenGLFramebufferObject>(size, format);
+        if (waiting && !awaitDrawn(waiting)) {
+            return {};
         }
-        QOpenGLFramebufferObject::blitFramebuffer(FResolved.get(), FTarget.get());
-        return FResolved->toImage().convertToFormat(QImage::Format_RGB32);
+        return read->toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Waits until the card has drawn what was sent, Waiting run at each slice; the renderer's
+    // context current again afterwards (and its framebuffer binding, which belongs to it, kept).
+    bool awaitDrawn(const std::function<void()>& waiting) {
+        GLsync drawn = FGl->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (drawn == nullptr) {
+            return true; // read back at once, as without waiting
+        }
+        QSurface* on = QOpenGLContext::currentContext()->surface();
+        FGl->glFlush();
+        constexpr GLuint64 kSliceNs = static_cast<GLuint64>(TGLRenderer::kWaitingSliceMs) * 1000000u;
+        bool ok = true;
+        while (FGl->glClientWaitSync(drawn, 0, kSliceNs) == GL_TIMEOUT_EXPIRED) {
+            waiting();
+            if (QOpenGLContext::currentContext() != FContext && !FContext->makeCurrent(on)) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok) {
+            FGl->glDeleteSync(drawn);
+        }
+        return ok;
     }
 
     // The off-screen targets kept are freed (the context they belong to being current, or going).
@@ -319,8 +347,8 @@ bool TGLRenderer::Render(TViewport3D* Viewport, QSize PixelSize) {
     return d_->Render(Viewport, PixelSize);
 }
 
-QImage TGLRenderer::RenderToImage(TViewport3D& Viewport, QSize Size) {
-    return d_->RenderToImage(Viewport, Size);
+QImage TGLRenderer::RenderToImage(TViewport3D& Viewport, QSize Size, const std::function<void()>& Waiting) {
+    return d_->RenderToImage(Viewport, Size, Waiting);
 }
 
 int TGLRenderer::Samples() const {

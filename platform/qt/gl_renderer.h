@@ -23,6 +23,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vendrel {
@@ -55,8 +56,12 @@ public:
     // view size set to Size meanwhile. Works in the renderer's context (made current on an off-screen
     // surface if it is not; the caller's current context and framebuffer are restored), or in a
     // context of its own. A null image for an empty size, one beyond what the card can draw, or
-    // without OpenGL 3.3 core.
-    QImage RenderToImage(TViewport3D& Viewport, QSize Size);
+    // without OpenGL 3.3 core. While the card draws, Waiting (when given) runs every
+    // kWaitingSliceMs until the frame is done (the window's progress painted meanwhile: a software
+    // renderer on a busy machine takes a good part of a second for a large picture); it may make
+    // another context current.
+    QImage RenderToImage(TViewport3D& Viewport, QSize Size, const std::function<void()>& Waiting = {});
+    static constexpr int kWaitingSliceMs = 25;
 
     // Samples per pixel of off-screen images (0: no multisampling). A view host sets its own.
     int Samples() const;

@@ -385,9 +385,11 @@ std::vector<uint8_t> TPdfWriter::EndDocument() {
 }
 
 std::vector<uint8_t> TPdfWriter::EndDocumentShowing(const std::function<void()>& Waiting) {
-    // Only this thread touches the document meanwhile: it waits for the writing thread.
+    // Only this thread touches the document meanwhile: it waits for the writing thread, in slices
+    // shorter than the pace at which Waiting paints the window's progress (a tenth of a second), so
+    // that no paint due waits for the end of a slice.
     std::future<void> saved = std::async(std::launch::async, [this] { HPDF_SaveToStream(d_->pdf); });
-    while (saved.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) {
+    while (saved.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready) {
         if (Waiting) {
             Waiting();
         }
