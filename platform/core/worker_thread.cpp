@@ -103,9 +103,11 @@ public:
         makeWanted_.notify_one();
     }
 
+    void SetEndDelay(std::chrono::milliseconds delay) { endDelayMs_ = delay.count(); }
+
     size_t IdleCount() {
         const std::lock_guard lock(mutex_);
-        return idle_.size();
+        return idle_.size() + ending_.size(); // those due to end wait too
     }
 
     uint64_t MadeCount() const { return made_.load(); }
@@ -128,7 +130,8 @@ public:
             // together a moment after the last worker went, woken by a thread of their own.
             ending_.push_back(idle_.back());
             idle_.pop_back();
-            endDue_ = std::chrono::steady_clock::now() + kEndDelay;
+            endDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(endDelayMs_.load());
+            endWanted_.notify_one(); // a due sooner than the one the ender waits for
             if (!ender_) {
                 ender_ = StartHelperThread("CarrierEnd", [this] { endCarriers(); });
                 if (!ender_) {
@@ -146,8 +149,6 @@ private:
         bool end = false; // a worker went: this waiting carrier ends
     };
 
-    static constexpr std::chrono::milliseconds kEndDelay{500};
-
     // Wakes the carriers due to end (under the mutex: each deletes itself once it has woken).
     void endNow() {
         for (Carrier* c : ending_) {
@@ -161,11 +162,9 @@ private:
     void endCarriers() {
         std::unique_lock lock(mutex_);
         while (!ending_.empty()) {
-            const auto due = endDue_;
-            if (std::chrono::steady_clock::now() < due) {
-                lock.unlock();
-                std::this_thread::sleep_until(due);
-                lock.lock();
+            if (std::chrono::steady_clock::now() < endDue_) {
+                const auto due = endDue_;
+                endWanted_.wait_until(lock, due);
                 continue;
             }
             endNow();
@@ -228,7 +227,9 @@ private:
     std::vector<Carrier*> idle_;
     std::vector<Carrier*> ending_; // waiting carriers beyond the workers, to end
     std::chrono::steady_clock::time_point endDue_;
-    bool ender_ = false; // the thread that ends them runs
+    bool ender_ = false;                // the thread that ends them runs
+    std::condition_variable endWanted_; // the due changed
+    std::atomic<int64_t> endDelayMs_{500};
     size_t workers_ = 0; // the workers that exist
     std::atomic<uint64_t> made_{0};
     std::mutex makeMutex_;
@@ -245,6 +246,10 @@ int IdleWorkerThreads() {
 
 uint64_t WorkerThreadsMade() {
     return CarrierPool::instance().MadeCount();
+}
+
+void SetSurplusCarrierEndDelay(std::chrono::milliseconds Delay) {
+    CarrierPool::instance().SetEndDelay(Delay);
 }
 
 bool StartHelperThread(const std::string& Name, std::function<void()> Job) {

@@ -15,6 +15,7 @@
 // interface directly: handlers queue them through the IDispatcher.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,9 @@ enum class TThreadStopMode : uint8_t {
 int IdleWorkerThreads();
 // The threads made for workers so far (a worker's start takes a waiting one when there is one).
 uint64_t WorkerThreadsMade();
+// How long the threads left beyond the workers (a project cleared) wait for new workers before they
+// end (default half a second); a test holds them to see the next workers take them.
+void SetSurplusCarrierEndDelay(std::chrono::milliseconds Delay);
 
 // Runs Job on a detached thread of its own, named Name (cut to the 15 bytes Linux keeps), at the normal
 // priority whichever thread starts it. For a helper that other threads wait for: a thread takes the

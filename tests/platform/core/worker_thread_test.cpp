@@ -191,10 +191,16 @@ TEST(WorkerThread, WorkersMadeRightAfterOthersWentRunOnTheirThreads) {
     auto first = makeAndRun();
     ASSERT_TRUE(eventually([] { return IdleWorkerThreads() >= kWorkers; })) << IdleWorkerThreads();
     const uint64_t made = WorkerThreadsMade();
+    // The threads left wait for the next workers however long this thread takes to make them.
+    struct EndDelay {
+        ~EndDelay() { SetSurplusCarrierEndDelay(500ms); }
+    } const restored;
+    SetSurplusCarrierEndDelay(std::chrono::hours(1));
     first.clear();
     auto second = makeAndRun();
     EXPECT_EQ(ran.load(), 2 * kWorkers);
     EXPECT_EQ(WorkerThreadsMade(), made) << "threads made for the second workers";
+    SetSurplusCarrierEndDelay(0ms);
     second.clear();
     EXPECT_TRUE(eventually([] { return IdleWorkerThreads() == 0; })) << IdleWorkerThreads();
 }
