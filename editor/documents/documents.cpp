@@ -507,7 +507,11 @@ void TDocuments::UpdateMRUitems(const std::string& Name) {
         for (size_t i = 0; i < MRU.size(); ++i) {
             SettingsIni->WriteString(kMainSection, "MRUPath" + std::to_string(i + 1), MRU[i]);
         }
-        SettingsIni->UpdateFile();
+        // A list that did not change (the first file opened again) is already in the settings file: it
+        // was written, synced, when it last changed.
+        if (SettingsIni->Modified()) {
+            SettingsIni->UpdateFile();
+        }
     }
     View->CreateMRUItems();
 }

@@ -784,5 +784,27 @@ TEST_F(DocumentsFixture, RecentFilesMoveToTheTopAndAreWrittenAtOnce) {
     EXPECT_EQ(docs->MRU[0], "/p/new");
 }
 
+// The first file opened again changes nothing in the list; a list whose last write failed is written by the
+// next update all the same, even one that changes nothing.
+TEST_F(DocumentsFixture, RecentFilesUnwrittenAreWrittenByTheNextUpdate) {
+    const fs::path folder = dir.path / "later";
+    TMemIniFile ini((folder / "Pref.ini").string());
+    docs->SettingsIni = &ini;
+    docs->UpdateMRUitems("/p/a");
+    EXPECT_FALSE(fs::exists(folder / "Pref.ini")); // its folder is missing: the write failed
+    fs::create_directory(folder);
+    docs->UpdateMRUitems("/p/a");
+    EXPECT_EQ(TMemIniFile((folder / "Pref.ini").string()).ReadString("MainForm", "MRUPath1", ""), "/p/a");
+
+    // Unchanged, written: the file is left alone.
+    fs::remove(folder / "Pref.ini");
+    docs->UpdateMRUitems("/p/a");
+    EXPECT_FALSE(fs::exists(folder / "Pref.ini"));
+    docs->UpdateMRUitems("/p/b");
+    const TMemIniFile onDisk((folder / "Pref.ini").string());
+    EXPECT_EQ(onDisk.ReadString("MainForm", "MRUPath1", ""), "/p/b");
+    EXPECT_EQ(onDisk.ReadString("MainForm", "MRUPath2", ""), "/p/a");
+}
+
 } // namespace
 } // namespace vendrel
