@@ -151,6 +151,14 @@ void TRenderControl::processMessages() {
     }
 }
 
+void TRenderControl::paintLook() {
+    // An edit of the scene under way (an open, a clear, a command holding the workers) is painted once,
+    // when it ends: a frame painted now would draw a half-built scene.
+    if (!deps_.Project.WorkersPaused()) {
+        processMessages();
+    }
+}
+
 void TRenderControl::showStatus(const std::string& Text) {
     if (deps_.Project.StatusLabel() != nullptr) {
         deps_.Project.StatusLabel()->SetText(Text);
@@ -268,7 +276,7 @@ void TRenderControl::RenderButtonNeedsCalc() {
         (void)TSmartCursor::HourGlass();
     }
     showNeedsCalc();
-    processMessages();
+    paintLook();
 }
 
 void TRenderControl::MapsOutOfDate() {
@@ -305,7 +313,7 @@ void TRenderControl::showNeedsCalc() {
 
 void TRenderControl::UpdateRenderButton() {
     ShowProjectState();
-    processMessages();
+    paintLook();
     deps_.Project.SetForceCalculation(false);
 }
 

@@ -167,6 +167,8 @@ public:
 
 private:
     void processMessages();
+    // The button's new look painted at once, unless the workers are held for an edit of the scene.
+    void paintLook();
     // The needs-calculation look, without running queued calls.
     void showNeedsCalc();
     void showStatus(const std::string& Text);
