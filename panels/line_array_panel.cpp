@@ -460,6 +460,19 @@ void TLineArrayConfigFr::SortArrayCabinetsFrames() {
 }
 
 void TLineArrayConfigFr::UpdateValues() {
+    if (!isVisible()) {
+        // The warnings go on at once: they compute the array's mechanics, which the array's rigging and
+        // place read.
+        fillPutOff_ = true;
+        WarningLabel->clear();
+        CheckArrayWarnings(false);
+        return;
+    }
+    fill();
+}
+
+void TLineArrayConfigFr::fill() {
+    fillPutOff_ = false;
     WarningLabel->clear();
     if (AsignedArray == nullptr) {
         return;
@@ -478,11 +491,28 @@ void TLineArrayConfigFr::UpdateValues() {
         rowsMade_ = true;
         syncRows();
     }
-    UpdateLockUnlock();
+    lockLook();
+}
+
+void TLineArrayConfigFr::fillIfPutOff() {
+    if (fillPutOff_) {
+        fill();
+    }
+}
+
+void TLineArrayConfigFr::ShowFieldText(const std::string& Field, const std::string& Text, double Offset) {
+    fillIfPutOff();
+    TGroupPanel::ShowFieldText(Field, Text, Offset);
+}
+
+void TLineArrayConfigFr::ShowPlace() {
+    fillIfPutOff();
+    TGroupPanel::ShowPlace();
 }
 
 void TLineArrayConfigFr::showEvent(QShowEvent* Event) {
-    // Made before the panel paints: the rows show as if they had always been there.
+    // Made and filled before the panel paints: the rows show as if they had always been there.
+    fillIfPutOff();
     makeRows();
     TGroupPanel::showEvent(Event);
 }
@@ -493,11 +523,13 @@ void TLineArrayConfigFr::makeRows() {
     }
     rowsMade_ = true;
     syncRows();
-    UpdateLockUnlock();
+    lockLook();
 }
 
 const std::vector<TCabArrayFr*>& TLineArrayConfigFr::CabinetRows() const {
-    const_cast<TLineArrayConfigFr*>(this)->makeRows();
+    auto* self = const_cast<TLineArrayConfigFr*>(this);
+    self->fillIfPutOff();
+    self->makeRows();
     return rows_;
 }
 
@@ -509,6 +541,14 @@ void TLineArrayConfigFr::CheckArrayWarnings(bool ShowMsg) {
 }
 
 void TLineArrayConfigFr::UpdateLockUnlock() {
+    if (!isVisible()) {
+        fillPutOff_ = true;
+        return;
+    }
+    lockLook();
+}
+
+void TLineArrayConfigFr::lockLook() {
     if (AsignedArray == nullptr) {
         return;
     }
