@@ -2975,7 +2975,8 @@ TEST_F(LineArrayWindow, APanelOutOfSightShowsItsArraysPlaceAndLockWhenShown) {
             const TCabArray* array = panel->AsignedArray;
             ASSERT_NE(array, nullptr);
             checked.insert(array);
-            EXPECT_EQ(panel->ArraySelX->text(), QString::number(static_cast<double>(array->Position().X), 'f', 3));
+            EXPECT_EQ(panel->ArraySelX->text(),
+                      QString::number(static_cast<double>(array->Position().X), 'f', 3));
             EXPECT_EQ(panel->ArraySelX->isEnabled(), !Locked);
             EXPECT_EQ(panel->findChildren<TCabArrayFr*>().size(), array->NCabinets());
         }
