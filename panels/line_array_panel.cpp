@@ -460,19 +460,6 @@ void TLineArrayConfigFr::SortArrayCabinetsFrames() {
 }
 
 void TLineArrayConfigFr::UpdateValues() {
-    if (!isVisible()) {
-        // The warnings go on at once: they compute the array's mechanics, which the array's rigging and
-        // place read.
-        fillPutOff_ = true;
-        WarningLabel->clear();
-        CheckArrayWarnings(false);
-        return;
-    }
-    fill();
-}
-
-void TLineArrayConfigFr::fill() {
-    fillPutOff_ = false;
     WarningLabel->clear();
     if (AsignedArray == nullptr) {
         return;
@@ -491,28 +478,11 @@ void TLineArrayConfigFr::fill() {
         rowsMade_ = true;
         syncRows();
     }
-    lockLook();
-}
-
-void TLineArrayConfigFr::fillIfPutOff() {
-    if (fillPutOff_) {
-        fill();
-    }
-}
-
-void TLineArrayConfigFr::ShowFieldText(const std::string& Field, const std::string& Text, double Offset) {
-    fillIfPutOff();
-    TGroupPanel::ShowFieldText(Field, Text, Offset);
-}
-
-void TLineArrayConfigFr::ShowPlace() {
-    fillIfPutOff();
-    TGroupPanel::ShowPlace();
+    UpdateLockUnlock();
 }
 
 void TLineArrayConfigFr::showEvent(QShowEvent* Event) {
-    // Made and filled before the panel paints: the rows show as if they had always been there.
-    fillIfPutOff();
+    // Made before the panel paints: the rows show as if they had always been there.
     makeRows();
     TGroupPanel::showEvent(Event);
 }
@@ -523,13 +493,11 @@ void TLineArrayConfigFr::makeRows() {
     }
     rowsMade_ = true;
     syncRows();
-    lockLook();
+    UpdateLockUnlock();
 }
 
 const std::vector<TCabArrayFr*>& TLineArrayConfigFr::CabinetRows() const {
-    auto* self = const_cast<TLineArrayConfigFr*>(this);
-    self->fillIfPutOff();
-    self->makeRows();
+    const_cast<TLineArrayConfigFr*>(this)->makeRows();
     return rows_;
 }
 
@@ -541,14 +509,6 @@ void TLineArrayConfigFr::CheckArrayWarnings(bool ShowMsg) {
 }
 
 void TLineArrayConfigFr::UpdateLockUnlock() {
-    if (!isVisible()) {
-        fillPutOff_ = true;
-        return;
-    }
-    lockLook();
-}
-
-void TLineArrayConfigFr::lockLook() {
     if (AsignedArray == nullptr) {
         return;
     }

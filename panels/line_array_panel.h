@@ -97,11 +97,6 @@ public:
     // The rows, one per cabinet (made first if the panel has not been shown yet).
     const std::vector<TCabArrayFr*>& CabinetRows() const;
 
-    // A panel out of sight fills when it is shown next (a copy or a paste's placing click fills every
-    // array's panel); the writes of a drag land on a filled panel.
-    void ShowFieldText(const std::string& Field, const std::string& Text, double Offset = 0.0) override;
-    void ShowPlace() override;
-
     // Stacks the cabinet rows in array order and scrolls to the last one.
     void SortArrayCabinetsFrames();
 
@@ -119,16 +114,10 @@ private:
 
     // Makes the rows if they were never made, and shows their lock.
     void makeRows();
-    // Fills the panel now, shown or not; a fill put off while the panel was out of sight, if any.
-    void fill();
-    void fillIfPutOff();
-    // The lock overlay and the working area enabled or not, shown or not.
-    void lockLook();
 
     ILineArrayCommands& commands_;
     std::vector<TCabArrayFr*> rows_;
-    bool rowsMade_ = false;   // the rows follow the array (the panel has been shown, or its rows asked for)
-    bool fillPutOff_ = false; // asked to fill while out of sight: it fills when shown
+    bool rowsMade_ = false; // the rows follow the array (the panel has been shown, or its rows asked for)
 };
 
 } // namespace vendrel
