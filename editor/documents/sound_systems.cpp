@@ -458,7 +458,13 @@ bool TSoundSystems::insertObjects(const rSystemFile& File) {
         for (TObjectKind* kind : ed.Kinds.InOrder(TKindOrder::Insert)) {
             kind->InsertFromSystem(in);
         }
-        ed.Processes.UpdateProcessItems();
+        // The lists already hold the inserted processes' names (insertProcesses): only the inserted
+        // cabinets' choices are shown again, with the processes the file gave them.
+        for (TQzControl3D* obj : added) {
+            if (const TObjectKind* kind = ed.Kinds.KindOf(obj)) {
+                kind->ForEachCabinet(*obj, [&ed](TCabinet& cab) { ed.Processes.RefreshCabinetChoice(cab); });
+            }
+        }
     } catch (const std::exception& e) {
         // Everything this insert added goes again, the last first.
         ed.Selection.UnSelectAllObjects();

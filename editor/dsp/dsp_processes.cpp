@@ -117,7 +117,7 @@ void TDSPProcesses::refreshRow(TGenericDSPProcess& Process) {
     ListView->RowChanged(Process);
 }
 
-void TDSPProcesses::refreshCabinetChoice(TCabinet& Cabinet) {
+void TDSPProcesses::RefreshCabinetChoice(TCabinet& Cabinet) {
     // The panel or row fills its choice from the names; a fill commits nothing.
     if (auto* panel = PanelOf<IObjectPanel>(Cabinet)) {
         panel->ShowListChoices();
@@ -133,7 +133,7 @@ void TDSPProcesses::UpdateProcessItems() {
         assignItems_.push_back({names_[i + 1], list[i]->NumberID()});
     }
     AssignMenuView->AssignMenuChanged();
-    deps_.Project.ForEachCabinet([this](TCabinet& cab) { refreshCabinetChoice(cab); });
+    deps_.Project.ForEachCabinet([this](TCabinet& cab) { RefreshCabinetChoice(cab); });
 }
 
 void TDSPProcesses::AddInterfaceToDSPProcess(TGenericDSPProcess* Process) {
@@ -241,7 +241,7 @@ void TDSPProcesses::AssignDSPProcessToSelection(TGenericDSPProcess* Process) {
         if (const TObjectKind* kind = deps_.Kinds.KindOf(obj)) {
             kind->ForEachCabinet(*static_cast<TQzControl3D*>(obj), [&](TCabinet& cab) {
                 cab.SetExternalDSPProcess(Process);
-                refreshCabinetChoice(cab);
+                RefreshCabinetChoice(cab);
             });
         }
     }

@@ -112,6 +112,9 @@ public:
 
     // ---- Operations ----
     void UpdateProcessItems();
+    // A cabinet's process choice shown again from the names UpdateProcessItems gave (a cabinet that came
+    // after them, or whose process changed).
+    void RefreshCabinetChoice(TCabinet& Cabinet);
     void AddInterfaceToDSPProcess(TGenericDSPProcess* Process);
     void UpdateDSPLayoutScroll();
     // A row's tick: the process joins or leaves SelectedProcessList; Delete follows the list.
@@ -157,7 +160,6 @@ private:
     void refreshRow(TGenericDSPProcess& Process);
     // The editor's edit: the row of the process it holds.
     void RowChanged() override;
-    void refreshCabinetChoice(TCabinet& Cabinet);
     void processEdited(TGenericDSPProcess& Process, bool Picture);
     TGenericDSPProcess* newProcess();
     void markModified();

@@ -2617,6 +2617,97 @@ TEST_F(MechanicalWindow, MapsRenderedBeforeOpeningAreThereAndRenderAlikeAfterClo
     EXPECT_EQ(levels(), before);
 }
 
+// Arrays copied and pasted, the copies placed by a click and then moved on by Shift-drags while the
+// panels are out of sight, and locked from the Edit menu: each array's tab then shows the place its
+// array stands at and its lock, the arrays whose panels were shown before as well as the copies.
+TEST_F(LineArrayWindow, APanelOutOfSightShowsItsArraysPlaceAndLockWhenShown) {
+    ASSERT_TRUE(startWithSeries());
+    TCabArray* a = addWithWizard(6);
+    ASSERT_NE(a, nullptr);
+    TCabArray* b = addWithWizard(4);
+    ASSERT_NE(b, nullptr);
+    QTabWidget* pages = main()->MainTabControl();
+    const auto showPage = [pages](const char* Name) {
+        QTabBar* bar = pages->tabBar();
+        const int at = pages->indexOf(pages->findChild<QWidget*>(QString::fromLatin1(Name)));
+        ASSERT_GE(at, 0) << Name;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(at).center());
+        QCoreApplication::processEvents();
+    };
+    // Everything selected, the strip shows a tab per array.
+    const auto checkTabs = [&](bool Locked) {
+        showPage("VenueAndZonesTabItem");
+        clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select All")});
+        showPage("LineArrayTabItem");
+        auto* strip = child<QTabBar>(main(), "LineArrayTabControl");
+        std::set<const TCabArray*> checked;
+        for (int tab = 0; tab < strip->count(); ++tab) {
+            SCOPED_TRACE(strip->tabText(tab).toStdString());
+            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(tab).center());
+            QCoreApplication::processEvents();
+            TLineArrayConfigFr* panel = nullptr;
+            for (TLineArrayConfigFr* p : main()->findChildren<TLineArrayConfigFr*>()) {
+                panel = p->isVisible() ? p : panel;
+            }
+            ASSERT_NE(panel, nullptr);
+            const TCabArray* array = panel->AsignedArray;
+            ASSERT_NE(array, nullptr);
+            checked.insert(array);
+            EXPECT_EQ(panel->ArraySelX->text(),
+                      QString::number(static_cast<double>(array->Position().X), 'f', 3));
+            EXPECT_EQ(panel->ArraySelX->isEnabled(), !Locked);
+            EXPECT_EQ(panel->findChildren<TCabArrayFr*>().size(), array->NCabinets());
+        }
+        EXPECT_EQ(checked.size(), static_cast<size_t>(project().NCabArrays()));
+    };
+    checkTabs(false);
+
+    showPage("VenueAndZonesTabItem");
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select All")});
+    ASSERT_EQ(selection().size(), 2u);
+    ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+    const QPoint at = screenOf(a->Position());
+    moveTo(at);
+    QTest::keyClick(gl(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(gl(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(editor().State.IsPasting);
+    ASSERT_EQ(project().NCabArrays(), 4);
+    const QPoint to = at + QPoint(60, 0);
+    moveTo(to);
+    QTest::mouseClick(gl(), Qt::LeftButton, Qt::NoModifier, to);
+    QTRY_VERIFY(!editor().State.IsPasting);
+    const std::vector<TObject*> copies = selection();
+    ASSERT_EQ(copies.size(), 2u);
+    for (TObject* copy : copies) {
+        EXPECT_GT(std::abs(static_cast<TCabArray*>(copy)->Position().X - a->Position().X) +
+                      std::abs(static_cast<TCabArray*>(copy)->Position().X - b->Position().X),
+                  0.5f);
+    }
+    checkTabs(false);
+
+    // The copies dragged on with the panels out of sight, then everything locked.
+    showPage("VenueAndZonesTabItem");
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select All")});
+    ASSERT_EQ(selection().size(), 4u);
+    const TPoint3D third = middleOf(*a->CabinetList()[2]);
+    const QPoint from = screenOf(third);
+    const QPoint further = screenOf({third.X + 1.0f, third.Y, third.Z});
+    const float before = a->Position().X;
+    moveTo(from);
+    QTest::mousePress(gl(), Qt::LeftButton, Qt::ShiftModifier, from);
+    moveTo(from + QPoint(0, QGuiApplication::styleHints()->startDragDistance()), Qt::LeftButton,
+           Qt::ShiftModifier);
+    moveTo(from, Qt::LeftButton, Qt::ShiftModifier);
+    moveTo(further, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseRelease(gl(), Qt::LeftButton, Qt::ShiftModifier, further);
+    QCoreApplication::processEvents();
+    ASSERT_NEAR(a->Position().X - before, 1.0, 0.05);
+    showPage("VenueAndZonesTabItem");
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Select All")});
+    clickMainMenu(QStringLiteral("&Edit"), {QStringLiteral("Lock")});
+    checkTabs(true);
+}
+
 // A decimal number typed into the wizard's quantity box, with either separator, is taken as the whole
 // number nearest to it, never as its digits run together (6.5 as 65), and the status line says so; the
 // array is built with what the box shows.
