@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "acoustics/beam_design.h"
 #include "acoustics/cabinet.h"
@@ -130,6 +131,7 @@ void TSingleBeam::makeFilters() {
     for (int32_t i = 0; i < FNSources; ++i) {
         FFIRprocess.push_back(std::make_unique<TFIR>(FDSPSpace, FFIRTapsPerSource));
     }
+    FFiltersFresh = true;
     if (FNSources > 0) {
         // The latency the design gives the taps (half their count, rounded down), so that taking it
         // off the stored phase leaves exactly the steering.
@@ -328,6 +330,8 @@ void TSingleBeam::redesign() {
     lowPass.SetXoverType(TXoverType::XButtw);
     const size_t nf = static_cast<size_t>(NF);
     std::vector<double> mg(nf), ph(nf), lpMg(nf, 0.0), lpPh(nf, 0.0);
+    // Filters partly designed by a design that failed are not as made any more.
+    const bool fresh = std::exchange(FFiltersFresh, false);
 
     for (int32_t i = 0; i < N; ++i) {
         const size_t si = static_cast<size_t>(i);
@@ -351,9 +355,12 @@ void TSingleBeam::redesign() {
         switch (FBeamProcessType) {
         case TBeamProcessType::qzaFIRProcess: {
             TFIR& fir = *At(FFIRprocess, i);
-            // The taps of the settings the reset replaces are never used: not designed first.
-            fir.Active = false;
-            fir.Reset();
+            // The taps of the settings the reset replaces are never used: not designed first. A
+            // filter just made is already as the reset leaves it.
+            if (!fresh) {
+                fir.Active = false;
+                fir.Reset();
+            }
             fir.ConvertToCoefs(F, mg, ph, false, true);
             break;
         }

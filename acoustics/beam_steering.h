@@ -176,6 +176,8 @@ private:
     std::vector<TCabinet*> FCabinetList;
     int32_t FNumberID = 0;
     std::vector<std::unique_ptr<TFIR>> FFIRprocess;
+    // The filters are as made (never designed since): a design need not reset them first.
+    bool FFiltersFresh = false;
     std::vector<TSourcePoint*> FSourcePoints;
     double FBeamFIRSampleLatency = 0.0;
     // The key of the design the filters and the sources hold; none once the filters are made anew.

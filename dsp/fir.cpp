@@ -46,6 +46,45 @@ std::shared_ptr<TDSPSpace> shapingGrid(std::span<const int32_t> Points) {
     return grid;
 }
 
+// The hertz-to-bin table of a FIR drawing grid of M bins at sample rate sr, whose bin G lies at
+// sr x Hwdibu[G] / 2 pi hertz: every hertz below fMax gets the first bin at or above it. Filters of
+// the same rate, bins and top frequency (a column's sources) share one, which none changes.
+std::shared_ptr<const std::vector<int32_t>> hertzToBinTable(int32_t sr, int32_t M, int32_t fMax,
+                                                            std::span<const double> Hwdibu) {
+    static std::mutex mutex;
+    static std::map<std::array<int32_t, 3>, std::weak_ptr<const std::vector<int32_t>>> tables;
+    const std::lock_guard lock(mutex);
+    std::erase_if(tables, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<const std::vector<int32_t>>& slot = tables[{sr, M, fMax}];
+    if (std::shared_ptr<const std::vector<int32_t>> table = slot.lock()) {
+        return table;
+    }
+    auto table = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(std::max(fMax, 0)), 0);
+    std::vector<int32_t>& T = *table;
+    int32_t c = 0;
+    int32_t stop = M;
+    for (int32_t G = 0; G < M; ++G) {
+        const double F = sr * Hwdibu[static_cast<size_t>(G)] / kTwoPi;
+        int32_t h = c;
+        while (h <= fMax - 1 && h <= F) {
+            T[static_cast<size_t>(h)] = G;
+            ++h;
+        }
+        if (h <= fMax - 1) {
+            c = h;
+        }
+        if (F > fMax) {
+            stop = G;
+            break;
+        }
+    }
+    for (int32_t h = c; h <= fMax - 1; ++h) {
+        T[static_cast<size_t>(h)] = stop;
+    }
+    slot = table;
+    return table;
+}
+
 } // namespace
 
 TFIR::TFIR(TDSPSpace* DSPSpace, int32_t MaxTaps) : FDSPSpace(DSPSpace) {
@@ -68,8 +107,13 @@ TFIR::TFIR(TDSPSpace* DSPSpace, int32_t MaxTaps) : FDSPSpace(DSPSpace) {
     FphSegments = 10;
     FKBAlpha = 1.0;
     FNMinTaps = 20;
-    // As SetMaxTaps takes them: no taps is one tap.
+    // As SetMaxTaps takes them: no taps is one tap. The defaults are not designed there: Reset below
+    // gives the filter its unit impulse. Only the targets keep the length that design gave them.
+    FMaking = true;
     SetMaxTaps(MaxTaps == 0 ? 1 : MaxTaps);
+    FMaking = false;
+    FReferenceMg.assign(static_cast<size_t>(FDSPSpaceInternal96->NRealFreqPoints()), 1.0);
+    FReferencePh.assign(static_cast<size_t>(FDSPSpaceInternal96->NRealFreqPoints()), 0.0);
     SetFixedLatency(RoundHalfEven<int32_t>(FNMaxTaps / 2.0));
     Calculando = false;
     FAplanator.reset();
@@ -208,12 +252,15 @@ void TFIR::SetMaxTaps(int32_t V) {
           &FBlackman_Window, &FBlackmanHarris_Window, &FKaiserBessel_Window}) {
         table->resize(n, 0.0);
     }
-    FFreqToFirRef.resize(static_cast<size_t>(FDSPSpace->FrequencyMaxValue()), 0);
     FFreqDrawFIR.resize(static_cast<size_t>(V / 2 + 1), 0);
+    FBinsFor = {-1, -1, -1, -1};
     if (FAplanator) {
         FAplanator->BuildAplanatorCorrection();
     }
     CalcWindows();
+    if (FMaking) {
+        return;
+    }
     const bool wasActive = Active;
     Active = true;
     CalcFir(true, true);
@@ -374,8 +421,15 @@ void TFIR::CalcWindows() {
     CalcKaiserWindow();
     FillCustomLatencyHanning();
 
-    // FIR drawing grid: M bins from 0 Hz to just below half the sample rate.
+    // FIR drawing grid: M bins from 0 Hz to just below half the sample rate; worked out again only
+    // when what it is made of changed.
     const int32_t sr = FDSPSpace->iSampleRate();
+    const int32_t fMin = FDSPSpace->FrequencyMinValue();
+    const int32_t fMax = FDSPSpace->FrequencyMaxValue();
+    const std::array<int32_t, 4> binsFor{sr, M, fMin, fMax};
+    if (binsFor == FBinsFor) {
+        return;
+    }
     const double Y = Trunc<int32_t>(sr / 2.0) / static_cast<double>(M + 1);
     if (N >= 1) {
         HwzFIR.resize(static_cast<size_t>(M));
@@ -386,34 +440,13 @@ void TFIR::CalcWindows() {
             HwdibuFIR[g] = kTwoPi * Y * G / sr;
             ComplexFromPolar(Complex{0.0, -HwdibuFIR[g]}, HwzFIR[g]);
         }
-        FFreqDrawFIR[0] = FDSPSpace->FrequencyMinValue();
+        FFreqDrawFIR[0] = fMin;
         if (M > 0) {
             FFreqDrawFIR[static_cast<size_t>(M)] = Trunc<int32_t>(Y * (M - 1));
         }
     }
-
-    // Hertz-to-bin table: every hertz gets the first bin at or above it.
-    const int32_t fMax = FDSPSpace->FrequencyMaxValue();
-    int32_t c = 0;
-    int32_t stop = M;
-    for (int32_t G = 0; G < M; ++G) {
-        const double F = sr * HwdibuFIR[static_cast<size_t>(G)] / kTwoPi;
-        int32_t h = c;
-        while (h <= fMax - 1 && h <= F) {
-            FFreqToFirRef[static_cast<size_t>(h)] = G;
-            ++h;
-        }
-        if (h <= fMax - 1) {
-            c = h;
-        }
-        if (F > fMax) {
-            stop = G;
-            break;
-        }
-    }
-    for (int32_t h = c; h <= fMax - 1; ++h) {
-        FFreqToFirRef[static_cast<size_t>(h)] = stop;
-    }
+    FFreqToFirRef = hertzToBinTable(sr, M, fMax, HwdibuFIR);
+    FBinsFor = binsFor;
 }
 
 void TFIR::CalcKaiserWindow() {

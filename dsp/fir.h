@@ -8,6 +8,7 @@
 
 #include "platform/core/edit_helpers.h"
 #include "platform/core/view_link.h"
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -162,7 +163,7 @@ public:
     const std::vector<double>& KaiserBesselWindow() const { return FKaiserBessel_Window; }
     const std::vector<double>& HanningWindowCustomLatency() const { return FHanning_Window_CustomLatency; }
     const std::vector<int32_t>& FreqDrawFIR() const { return FFreqDrawFIR; }
-    const std::vector<int32_t>& FreqToFirRefTable() const { return FFreqToFirRef; }
+    const std::vector<int32_t>& FreqToFirRefTable() const { return *FFreqToFirRef; }
     const std::vector<double>& HwdibuFIRTable() const { return HwdibuFIR; }
     const TDSPSpace& DSPSpaceInternal96() const { return *FDSPSpaceInternal96; }
 
@@ -248,7 +249,13 @@ private:
     std::vector<Complex> HwzFIR;
     [[maybe_unused]] std::vector<Complex> HiResHwzFIR; // not filled by the filter itself
     std::vector<double> HwdibuFIR;
-    std::vector<int32_t> FFreqToFirRef;
+    // Shared by every filter of the same sample rate, bins and top frequency; never changed.
+    std::shared_ptr<const std::vector<int32_t>> FFreqToFirRef;
+    // What the FIR drawing bins were last worked out for (sample rate, bins, lowest frequency,
+    // highest frequency); -1 once the tables were resized.
+    std::array<int32_t, 4> FBinsFor{-1, -1, -1, -1};
+    // Set while the constructor sizes the tables: the design of the defaults waits for its Reset.
+    bool FMaking = false;
     std::vector<int32_t> FFreqDrawFIR;
     std::vector<double> FHanning_Window_CustomLatency;
     std::vector<double> FHanning_Window;

@@ -370,7 +370,7 @@ void TFIR::ConvertToCoefs(std::span<const int32_t> FreqRef, std::span<const doub
 
 int32_t TFIR::FreqToFirRef(int32_t Value) const {
     Value = std::clamp(Value, FDSPSpace->FrequencyMinValue(), FDSPSpace->FrequencyMaxValue() - 1);
-    return At(FFreqToFirRef, Value);
+    return At(*FFreqToFirRef, Value);
 }
 
 } // namespace vendrel

@@ -469,6 +469,12 @@ TEST_F(ColumnFixture, ABeamsResponsesFollowItsSettingsWhateverWayTheyCame) {
         ASSERT_EQ(expected.size(), 2u * 16);
         EXPECT_FALSE(expected.front().empty());
         EXPECT_EQ(beamResponses(*column), expected) << s.angle;
+        // Filters designed once as made, or again and again, hold the same taps and tables.
+        for (size_t b = 0; b < 2; ++b) {
+            EXPECT_EQ(testing::BeamDesignTables(*column->SingleBeams()[b]),
+                      testing::BeamDesignTables(*read.SingleBeams()[b]))
+                << s.angle << " beam " << b;
+        }
         for (const TBeamContainer* c : {column, &read}) {
             for (const auto& beam : c->SingleBeams()) {
                 for (const auto& fir : beam->FIRprocess()) {

@@ -5,12 +5,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "acoustics/beam_steering.h"
 #include "acoustics/cab_model.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
 #include "acoustics/source_point.h"
 #include "dsp/dsp_space.h"
+#include "dsp/fir.h"
 #include "platform/core/dispatcher.h"
 
 namespace vendrel::testing {
@@ -66,5 +69,39 @@ struct QuietProject {
     TPhysicalSpace medium;
     std::unique_ptr<TAcousticProject> project;
 };
+
+// Everything a beam's design leaves in its filters and sources, filter by filter: the taps in use and
+// both tap tables, the targets, the windows, the drawing bins and the hertz table, the latencies, and
+// the responses stored in the sources.
+inline std::vector<std::vector<double>> BeamDesignTables(const TSingleBeam& beam) {
+    std::vector<std::vector<double>> r;
+    const auto add = [&r](const auto& v) { r.emplace_back(v.begin(), v.end()); };
+    for (size_t i = 0; i < beam.FIRprocess().size(); ++i) {
+        TFIR& fir = *beam.FIRprocess()[i];
+        std::vector<double> taps;
+        for (int32_t t = 0; t < fir.MaxTaps(); ++t) {
+            taps.push_back(fir.Coef(t));
+        }
+        r.push_back(taps);
+        for (const auto* v :
+             {&fir.DesignedCoefs(), &fir.ExternalCoefs(), &fir.ReferenceMg(), &fir.ReferencePh(),
+              &fir.HanningWindow(), &fir.HammingWindow(), &fir.BlackmanWindow(), &fir.BlackmanHarrisWindow(),
+              &fir.KaiserBesselWindow(), &fir.HanningWindowCustomLatency(), &fir.HwdibuFIRTable()}) {
+            add(*v);
+        }
+        add(fir.FreqDrawFIR());
+        add(fir.FreqToFirRefTable());
+        r.push_back({fir.SamplesLatency(), fir.ExternalLatency(), double(fir.NCoef()),
+                     double(fir.NExternalCoef()), double(fir.FixedLatency()),
+                     double(static_cast<int>(fir.FirType())), double(fir.Active), double(fir.RefMgBypass()),
+                     double(fir.RefPhBypass()), double(fir.MinUsableFreq())});
+        if (const TSourcePoint* s = beam.pSourcePoints()[i]) {
+            add(s->BeamFIRResponseMg());
+            add(s->BeamFIRResponsePh());
+        }
+    }
+    r.push_back({beam.BeamFIRSampleLatency()});
+    return r;
+}
 
 } // namespace vendrel::testing

@@ -175,6 +175,7 @@ TEST_F(DuplicateFixture, BeamSteeringCopyKeepsEveryBeamSettingWithFiltersOfItsOw
                       from.pSourcePoints()[i]->BeamFIRResponsePh());
             EXPECT_EQ(to.pSourcePoints()[i]->Active(), from.Active());
         }
+        EXPECT_EQ(testing::BeamDesignTables(to), testing::BeamDesignTables(from));
     }
     for (TCabinet* cab : copy->CabinetList()) {
         EXPECT_EQ(cab->SingleBeamList().size(), 3u);
