@@ -270,6 +270,22 @@ TEST(FirFilter, FrequencyToFirBin) {
     EXPECT_EQ(f.FreqToFirRef(5), f.FreqToFirRef(20));
 }
 
+TEST(FirFilter, AGridWidenedUnderAFilterGetsBinsUpToItsNewTop) {
+    // The filter's hertz-to-bin table was sized for the grid's top when the filter was made: a grid
+    // reaching higher, followed and then windowed again, must find bins up there too.
+    TDSPSpace grid;
+    TFIR f(&grid);
+    grid.LogspacePerBand(20, 24000, grid.BandPerOctave());
+    ASSERT_EQ(grid.FrequencyMaxValue(), 24000);
+    f.FollowGrid();
+    f.SetFirType(TFIRType::qztfFExternCoefs);
+    const double spacing = 24000.0 / 128.0;
+    for (const int32_t hz : {1000, 19999, 20000, 22000, 23500}) {
+        EXPECT_EQ(f.FreqToFirRef(hz), static_cast<int32_t>(std::ceil(hz / spacing))) << hz;
+    }
+    EXPECT_EQ(f.FreqToFirRefTable().size(), 24000U);
+}
+
 TEST(FirFilter, LatencyOfExternalTapsAndItsText) {
     TDSPSpace grid;
     TFIR f(&grid);
