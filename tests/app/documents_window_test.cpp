@@ -18,8 +18,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QThread>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -847,23 +847,39 @@ TEST_F(DocumentsWindow, AProjectOfEveryKindIsDrawnListedAndSavedWithoutItsMark) 
     EXPECT_FALSE(main()->AcousticProject()->IsProjectModified());
 
     // Opened again from the recent files over itself, the project shows the open's progress at every
-    // turn the open gives the window: the status line names the file, and the bar, counting the objects
-    // that go and those that come, moves on and never back (a clear, the colouring of no zone as the
-    // settings are taken and each kind counting its cabinets emptied the line and the bar).
+    // paint of the status bar during the open: the status line names the file, and the bar, counting the
+    // objects that go and those that come, moves on and never back (a clear, the colouring of no zone as
+    // the settings are taken and each kind counting its cabinets emptied the line and the bar).
     auto* bar = main()->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
     ASSERT_NE(bar, nullptr);
     struct Shown {
         std::string text;
         int value, maximum;
     };
+    struct BarPaints : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                painted();
+            }
+            return false;
+        }
+    } paints;
     std::vector<Shown> turns;
-    std::function<void()> watch = [&] {
+    paints.painted = [&] {
         if (ed.State.IsOpeningProject) {
             turns.push_back({main()->StatusLabel()->text().toStdString(), bar->value(), bar->maximum()});
         }
-        QTimer::singleShot(0, main(), watch);
     };
-    QTimer::singleShot(0, main(), watch);
+    bar->installEventFilter(&paints);
+    // Each step of the open takes as long as on a slow machine (longer than the progress's pace), so
+    // that the progress is due at each.
+    QObject during;
+    QObject::connect(bar, &QProgressBar::valueChanged, &during, [&ed] {
+        if (ed.State.IsOpeningProject) {
+            QThread::msleep(150);
+        }
+    });
     QCoreApplication::processEvents();
     clickMainMenu(QStringLiteral("&File"),
                   {QStringLiteral("Open Recent"), main()->ReOpenItem()->actions().front()->text()});
@@ -881,6 +897,7 @@ TEST_F(DocumentsWindow, AProjectOfEveryKindIsDrawnListedAndSavedWithoutItsMark) 
         within += t.value > 0 && t.value < objects ? 1 : 0;
     }
     EXPECT_GE(within, 1);
+    bar->removeEventFilter(&paints);
 }
 
 // A project cleared by File > New gives back what the window held for it: the rows of its objects'

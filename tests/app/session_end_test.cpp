@@ -118,6 +118,19 @@ protected:
     TDocuments& docs() const { return *main()->Documents(); }
     fs::path projects() const { return root / "home" / "Documents" / "Vendrel Projects"; }
     QString status() const { return main()->StatusLabel()->text(); }
+    // Ends the session as a SIGTERM does (awaiting the program's end) or as an uncaught exception does.
+    void endBySignalOrCrash(bool Signal) {
+        if (Signal) {
+            int endedWith = -1;
+            program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
+            ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+            ASSERT_TRUE(testing::ProcessEventsUntil([&endedWith] { return endedWith != -1; }, 10000));
+        } else {
+            program->CrashHandler().Terminate = [] {};
+            program->CrashHandler().ManejadorGlobalExcepciones(
+                "", std::make_exception_ptr(std::runtime_error("boom")));
+        }
+    }
     // The every-kind project written as File, without its zone's picture file.
     static void writeHall(const fs::path& File) {
         rProjectFile hall = testing::EveryKind();
@@ -308,16 +321,7 @@ TEST_F(SessionEndWindow, ABackupDuringAPasteHoldsNoCopyInsideItsSource) {
         project.SetPRJDescription("Edited while the copies are placed");
 
         const fs::path backup = projects() / c.Backup;
-        if (c.Signal) {
-            int endedWith = -1;
-            program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
-            ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-            QTRY_VERIFY(endedWith != -1);
-        } else {
-            program->CrashHandler().Terminate = [] {};
-            program->CrashHandler().ManejadorGlobalExcepciones(
-                "", std::make_exception_ptr(std::runtime_error("boom")));
-        }
+        ASSERT_NO_FATAL_FAILURE(endBySignalOrCrash(c.Signal));
         program.reset();
         rProjectFile saved;
         ASSERT_EQ(ReadProjectFile(ReadWholeFile(backup), "Vendrel", saved), TProjectOpen::Opened);
@@ -370,16 +374,7 @@ TEST_F(SessionEndWindow, ABackupHoldsNoObjectADialogIsMaking) {
         // The backup, written while the dialog stands.
         bool written = false;
         const auto endNow = [&] {
-            if (c.signal) {
-                int endedWith = -1;
-                program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
-                ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-                ASSERT_TRUE(testing::ProcessEventsUntil([&endedWith] { return endedWith != -1; }, 10000));
-            } else {
-                program->CrashHandler().Terminate = [] {};
-                program->CrashHandler().ManejadorGlobalExcepciones(
-                    "", std::make_exception_ptr(std::runtime_error("boom")));
-            }
+            ASSERT_NO_FATAL_FAILURE(endBySignalOrCrash(c.signal));
             written = true;
         };
         if (c.wizard) {
@@ -473,16 +468,7 @@ TEST_F(SessionEndWindow, ABackupHoldsNoSurfaceStillBeingDrawn) {
         ASSERT_EQ(main()->Editor()->Kinds.Get<TZoneKind>()->Drawing.SurfacePoints().size(), 3u);
         ASSERT_EQ(project.NMappingZones(), zones);
 
-        if (c.signal) {
-            int endedWith = -1;
-            program->SessionEnd().End = [&endedWith](int Code) { endedWith = Code; };
-            ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-            ASSERT_TRUE(testing::ProcessEventsUntil([&endedWith] { return endedWith != -1; }, 10000));
-        } else {
-            program->CrashHandler().Terminate = [] {};
-            program->CrashHandler().ManejadorGlobalExcepciones(
-                "", std::make_exception_ptr(std::runtime_error("boom")));
-        }
+        ASSERT_NO_FATAL_FAILURE(endBySignalOrCrash(c.signal));
         QCoreApplication::processEvents();
         EXPECT_EQ(project.NMappingZones(), zones);
         program.reset();
