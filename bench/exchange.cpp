@@ -15,6 +15,7 @@
 #include "acoustics/memory_budget.h"
 #include "acoustics/physical_space.h"
 #include "acoustics/project.h"
+#include "bench_records.h"
 #include "bench_venue.h"
 #include "editor/documents/documents.h"
 #include "editor/documents/sound_systems.h"
@@ -92,12 +93,7 @@ TDspCabinet exchangeProcess(const std::string& name) {
 }
 
 rSystemFile system48() {
-    rSystemFile s;
-    s.Header.SoftType = "Vendrel";
-    s.Header.FileMajorVer = 1;
-    s.Header.MajorVersion = 3;
-    s.Header.MinorVersion = 1;
-    s.Header.Name = "Bench";
+    rSystemFile s = bench::EmptySystemFile("Bench");
     s.GlobalStaticData.CenterPoint = {2, -4, 6};
     for (int i = 0; i < 4; ++i) {
         s.DSPProcess.push_back(exchangeProcess("P" + std::to_string(i)));
@@ -109,16 +105,7 @@ rSystemFile system48() {
         array.Position = {a == 0 ? -8.0f : 8.0f, -9, 2};
         array.Active = true;
         for (int k = 0; k < 16; ++k) {
-            rPRJArrayItem item;
-            item.ClassName = "TCabinet";
-            item.ModelName = "LA10";
-            item.VariantName = "90";
-            item.BrandName = "Sample Acoustics";
-            item.Active = true;
-            item.IntPresetid = 1;
-            item.ExtDSPid = 1 + a;
-            item.Rotation = {0, 0, k == 0 ? 0.0f : 2.0f};
-            array.ItemList.push_back(item);
+            array.ItemList.push_back(bench::La10Element(k, 1 + a));
         }
         s.CabArrays.push_back(array);
     }

@@ -20,6 +20,7 @@
 #include "acoustics/zone_data.h"
 #include "app/main_form.h"
 #include "app/program.h"
+#include "bench_records.h"
 #include "editor/documents/documents.h"
 #include "editor/documents/sound_systems.h"
 #include "editor/editor.h"
@@ -146,27 +147,14 @@ std::string heapFigures() {
 // The sound system the project is made of: Cabinets loose cabinets in rows over the zone, 2 m above it,
 // or (Arrays > 0) that many line arrays of Elements cabinets in a row above its front edge.
 rSystemFile systemOf(int Cabinets, int Arrays, int Elements) {
-    rSystemFile s;
-    s.Header.SoftType = "Vendrel";
-    s.Header.FileMajorVer = 1;
-    s.Header.MajorVersion = 3;
-    s.Header.MinorVersion = 1;
-    s.Header.Name = "Stadium";
+    rSystemFile s = bench::EmptySystemFile("Stadium");
     for (int a = 0; a < Arrays; ++a) {
         rPRJCabArray array;
         array.ClusterName = "Array " + std::to_string(a + 1);
         array.Position = {static_cast<float>(a) * 6.0f - 45.0f, -10, -32};
         array.Active = true;
         for (int k = 0; k < Elements; ++k) {
-            rPRJArrayItem item;
-            item.ClassName = "TCabinet";
-            item.ModelName = "LA10";
-            item.VariantName = "90";
-            item.BrandName = "Sample Acoustics";
-            item.Active = true;
-            item.IntPresetid = 1;
-            item.Rotation = {0, 0, k == 0 ? 0.0f : 2.0f};
-            array.ItemList.push_back(item);
+            array.ItemList.push_back(bench::La10Element(k));
         }
         s.CabArrays.push_back(array);
     }

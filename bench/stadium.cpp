@@ -96,6 +96,7 @@
 #include "acoustics/zone_data.h"
 #include "app/main_form.h"
 #include "app/program.h"
+#include "bench_records.h"
 #include "editor/base/main_pages.h"
 #include "editor/base/object_panels.h"
 #include "editor/documents/documents.h"
@@ -245,15 +246,7 @@ rProjectFile lineArrays(int Arrays, int Elements) {
             array.Rotation = {0, a % 2 == 0 ? 0.0f : 180.0f, 0};
             array.Active = true;
             for (int k = 0; k < Elements; ++k) {
-                rPRJArrayItem item;
-                item.ClassName = "TCabinet";
-                item.ModelName = "LA10";
-                item.VariantName = "90";
-                item.BrandName = "Sample Acoustics";
-                item.Active = true;
-                item.IntPresetid = 1;
-                item.Rotation = {0, 0, k == 0 ? 0.0f : 2.0f};
-                array.ItemList.push_back(item);
+                array.ItemList.push_back(bench::La10Element(k));
             }
             p.CabArrays.push_back(array);
         }
@@ -261,12 +254,7 @@ rProjectFile lineArrays(int Arrays, int Elements) {
 }
 
 rSystemFile systemOf(int N) {
-    rSystemFile s;
-    s.Header.SoftType = "Vendrel";
-    s.Header.FileMajorVer = 1;
-    s.Header.MajorVersion = 3;
-    s.Header.MinorVersion = 1;
-    s.Header.Name = "Delays";
+    rSystemFile s = bench::EmptySystemFile("Delays");
     for (int i = 0; i < N; ++i) {
         rPRJCabinet cab = looseCabinet(i, N);
         cab.Position.Y = -6;
@@ -300,18 +288,6 @@ template <typename E> E ord(int V) {
     return static_cast<E>(V);
 }
 
-rPRJArrayItem cabinetItem(const char* Model, const char* Variant, int Process) {
-    rPRJArrayItem item;
-    item.ClassName = "TCabinet";
-    item.ModelName = Model;
-    item.VariantName = Variant;
-    item.BrandName = "Sample Acoustics";
-    item.Active = true;
-    item.IntPresetid = 1;
-    item.ExtDSPid = Process;
-    return item;
-}
-
 TDspCabinet processBlob(const std::string& Name, double Gain, int32_t Delay) {
     TDspCabinet b;
     b.Header.ModelName = "Vendrel";
@@ -339,7 +315,7 @@ rPRJCabArray flownArray(const std::string& Name, const TPoint3D& At, float Direc
     array.NMotors = 2;
     array.LayerID = Layer;
     for (int k = 0; k < kMixedArrayCabinets; ++k) {
-        rPRJArrayItem item = cabinetItem("LA10", "90", k < Users ? 1 : Process);
+        rPRJArrayItem item = bench::SampleCabinet("LA10", "90", k < Users ? 1 : Process);
         item.Rotation = {0, 0, k == 0 ? 0.0f : 2.0f};
         array.ItemList.push_back(item);
     }
@@ -362,7 +338,7 @@ rPRJCluster subCluster(const std::string& Name, const TPoint3D& At, float Direct
     cluster.QuantityV = 1;
     cluster.LayerID = Layer;
     for (int i = 0; i < H; ++i) {
-        rPRJArrayItem item = cabinetItem("", "", 3);
+        rPRJArrayItem item = bench::SampleCabinet("", "", 3);
         item.BrandName.clear();
         cluster.CabinetList.push_back(item);
     }
@@ -466,7 +442,7 @@ rProjectFile mixedStadium(int Loose) {
         column.Main.QuantityH = 1;
         column.Main.QuantityV = 2;
         column.Main.LayerID = kLayerColumns;
-        column.Main.CabinetList = {cabinetItem("", "", 5), cabinetItem("", "", 5)};
+        column.Main.CabinetList = {bench::SampleCabinet("", "", 5), bench::SampleCabinet("", "", 5)};
         for (auto& item : column.Main.CabinetList) {
             item.BrandName.clear();
         }
@@ -512,12 +488,7 @@ rProjectFile mixedStadium(int Loose) {
 
 // The sound system inserted by the benchmark: an array of 12 and its two sub clusters of 2.
 rSystemFile stageSystemFile() {
-    rSystemFile s;
-    s.Header.SoftType = "Vendrel";
-    s.Header.FileMajorVer = 1;
-    s.Header.MajorVersion = 3;
-    s.Header.MinorVersion = 1;
-    s.Header.Name = "Stage";
+    rSystemFile s = bench::EmptySystemFile("Stage");
     stageSystem(9, {0, -16, 30}, s.CabArrays, s.Clusters);
     for (auto& array : s.CabArrays) {
         for (auto& item : array.ItemList) {
