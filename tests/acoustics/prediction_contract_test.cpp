@@ -369,11 +369,14 @@ TEST_F(PredictionContract, ASummationSkippedWhileEventsAreOffRunsWhenTheyComeBac
     ASSERT_TRUE(s.pumpUntil([&s] { return s.settled(); }, 60)) << s.describe();
     TMappingZone& zone = *s.project->MappingZones()[0];
     const float before = zone.MapSum()->MapRealFreq().At(0, 3, 3);
-    delivered = 0;
 
     // The zone needs a new sum; a run starts, as one already under way would, while events are off.
     zone.SetMapState(TCalcState::qzaNeedsSum);
     s.project->AllMapsThread().CancelAndWait();
+    // The run the new state started may have ended before the cancel (a busy machine can hold this
+    // thread that long): its maps, truly summed, are delivered now and not counted.
+    s.ui.Pump();
+    delivered = 0;
     zone.StoreMapState(TCalcState::qzaNeedsSum);
     zone.MapSum()->MapRealFreq().At(0, 3, 3) = 0.0f;
     s.project->SetAllMapsState(TCalcState::qzaNeedsCalculate);
