@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vendrel {
 
@@ -460,7 +461,26 @@ void TLineArrayConfigFr::SortArrayCabinetsFrames() {
 }
 
 void TLineArrayConfigFr::UpdateValues() {
-    WarningLabel->clear();
+    if (waits()) {
+        // The warnings go on at once: they compute the array's mechanics, which its rigging, its pick
+        // point and its place read.
+        putOff_ = TPutOff::Fill;
+        WarningLabel->clear();
+        CheckArrayWarnings(false);
+        return;
+    }
+    fill(true);
+}
+
+bool TLineArrayConfigFr::waits() const {
+    return !isVisible() && !FieldsSpoke();
+}
+
+void TLineArrayConfigFr::fill(bool Warnings) {
+    putOff_ = TPutOff::Nothing;
+    if (Warnings) {
+        WarningLabel->clear();
+    }
     if (AsignedArray == nullptr) {
         return;
     }
@@ -472,17 +492,50 @@ void TLineArrayConfigFr::UpdateValues() {
     ArrayReportB->setVisible(commands_.ArrayReportShown());
     MechanicalViewB->setVisible(commands_.MechanicalDataShown());
     LayoutScroll->setVisible(AsignedArray->NCabinets() > 8);
-    CheckArrayWarnings(false);
+    if (Warnings) {
+        CheckArrayWarnings(false);
+    }
     // A panel out of sight since it was made leaves its rows unmade (they come with its first showing).
     if (rowsMade_ || isVisible()) {
         rowsMade_ = true;
         syncRows();
     }
-    UpdateLockUnlock();
+    lockLook();
+}
+
+void TLineArrayConfigFr::showPutOff() {
+    switch (std::exchange(putOff_, TPutOff::Nothing)) {
+    case TPutOff::Fill:
+        fill(false);
+        break;
+    case TPutOff::Lock:
+        lockLook();
+        break;
+    case TPutOff::Nothing:
+        break;
+    }
+}
+
+void TLineArrayConfigFr::ShowFieldText(const std::string& Field, const std::string& Text, double Offset) {
+    // The text stands until the next fill: one put off comes first.
+    showPutOff();
+    TGroupPanel::ShowFieldText(Field, Text, Offset);
+}
+
+void TLineArrayConfigFr::ShowPlace() {
+    // The fill put off shows the place the array is held at when the panel is shown.
+    if (waits()) {
+        putOff_ = TPutOff::Fill;
+        return;
+    }
+    showPutOff();
+    TGroupPanel::ShowPlace();
 }
 
 void TLineArrayConfigFr::showEvent(QShowEvent* Event) {
-    // Made before the panel paints: the rows show as if they had always been there.
+    // Filled and the rows made before the panel paints: it shows the array as it is now, and the rows
+    // as if they had always been there.
+    showPutOff();
     makeRows();
     TGroupPanel::showEvent(Event);
 }
@@ -493,11 +546,13 @@ void TLineArrayConfigFr::makeRows() {
     }
     rowsMade_ = true;
     syncRows();
-    UpdateLockUnlock();
+    lockLook();
 }
 
 const std::vector<TCabArrayFr*>& TLineArrayConfigFr::CabinetRows() const {
-    const_cast<TLineArrayConfigFr*>(this)->makeRows();
+    auto* self = const_cast<TLineArrayConfigFr*>(this);
+    self->showPutOff();
+    self->makeRows();
     return rows_;
 }
 
@@ -509,6 +564,20 @@ void TLineArrayConfigFr::CheckArrayWarnings(bool ShowMsg) {
 }
 
 void TLineArrayConfigFr::UpdateLockUnlock() {
+    if (waits()) {
+        if (putOff_ == TPutOff::Nothing) {
+            putOff_ = TPutOff::Lock;
+        }
+        return;
+    }
+    if (putOff_ != TPutOff::Nothing) {
+        showPutOff();
+        return;
+    }
+    lockLook();
+}
+
+void TLineArrayConfigFr::lockLook() {
     if (AsignedArray == nullptr) {
         return;
     }

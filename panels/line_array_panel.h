@@ -97,6 +97,13 @@ public:
     // The rows, one per cabinet (made first if the panel has not been shown yet).
     const std::vector<TCabArrayFr*>& CabinetRows() const;
 
+    // A panel out of sight puts its fill and its lock's look off until it is next shown (a copy, a
+    // paste's placing click, a drag or a lock would otherwise fill every array's panel); the warnings,
+    // which compute the array's mechanics, follow at once. A panel whose field said words about a
+    // number fills at once, so that the words go as the field shows another value.
+    void ShowFieldText(const std::string& Field, const std::string& Text, double Offset = 0.0) override;
+    void ShowPlace() override;
+
     // Stacks the cabinet rows in array order and scrolls to the last one.
     void SortArrayCabinetsFrames();
 
@@ -114,10 +121,22 @@ private:
 
     // Makes the rows if they were never made, and shows their lock.
     void makeRows();
+    // Out of sight, and no field of the panel said words: what the panel would show waits.
+    bool waits() const;
+    // Fills the panel now, shown or not; with Warnings the warnings are computed again (a fill put off
+    // shows those computed when it was asked for).
+    void fill(bool Warnings);
+    // What was put off while the panel was out of sight, now.
+    void showPutOff();
+    // The lock overlay and the working area enabled or not.
+    void lockLook();
+
+    enum class TPutOff : uint8_t { Nothing, Lock, Fill };
 
     ILineArrayCommands& commands_;
     std::vector<TCabArrayFr*> rows_;
     bool rowsMade_ = false; // the rows follow the array (the panel has been shown, or its rows asked for)
+    TPutOff putOff_ = TPutOff::Nothing; // what waits for the panel's next showing
 };
 
 } // namespace vendrel

@@ -421,6 +421,10 @@ void TObjectPanel::ShowField(QLineEdit* Edit) {
     FieldShowsAnew(Edit);
 }
 
+bool TObjectPanel::FieldsSpoke() const {
+    return std::any_of(fields_.begin(), fields_.end(), [](const Binding& b) { return FieldSpoke(b.Edit); });
+}
+
 double TObjectPanel::stepOf(const Binding& B) const {
     if (B.Field.Step != 0.0) {
         return B.Field.Step;

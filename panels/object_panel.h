@@ -165,6 +165,9 @@ public:
     void ShowField(QLineEdit* Edit);
     void ShowFields();
     const TFieldDescriptor* FieldOf(const QLineEdit* Edit) const;
+    // One of the panel's numeric fields said words about a number typed into it, which a fill may take
+    // back (FieldShowsAnew).
+    bool FieldsSpoke() const;
     // True when a commit may run now: the window is not changing objects and the guard does not hold.
     bool MayCommit(const std::function<bool()>& Guard) const;
 

@@ -245,6 +245,11 @@ void SayAboutField(QWidget* Field, const std::string& Words) {
     LayNoteOver(Field, QString::fromStdString(Words), kFieldNoteName);
 }
 
+bool FieldSpoke(const QWidget* Field) {
+    const std::vector<QPointer<QWidget>>& fields = speakers();
+    return Field != nullptr && std::find(fields.begin(), fields.end(), Field) != fields.end();
+}
+
 void FieldShowsAnew(QWidget* Field) {
     std::vector<QPointer<QWidget>>& fields = speakers();
     const auto spoken = std::find(fields.begin(), fields.end(), Field);

@@ -69,4 +69,7 @@ void SayAboutField(QWidget* Field, const std::string& Words);
 // now. A field speaks once it shows the value its words name: what it shows then is what they name.
 void FieldShowsAnew(QWidget* Field);
 
+// Field is among the last few fields that said words (FieldShowsAnew would look at it).
+bool FieldSpoke(const QWidget* Field);
+
 } // namespace vendrel

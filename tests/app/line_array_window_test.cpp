@@ -1198,13 +1198,15 @@ TEST_F(LineArrayWindow, TabsFieldsAndAReopenedProject) {
     TCabArray* again = project().CabArrays()[0].get();
     EXPECT_DOUBLE_EQ(again->Tilt(), -2.0);
     ASSERT_NE(panelOf(*again), nullptr);
+    expectDrawnAsPlaced(*again);
+    expectDrawnAsPlaced(*project().CabArrays()[1]);
+    // A click on it shows its panel, as it was saved.
+    click(middleOf(*again->CabinetList()[1]));
+    EXPECT_EQ(selection(), std::vector<TObject*>{again});
+    ASSERT_TRUE(panelOf(*again)->isVisible());
     EXPECT_EQ(panelOf(*again)->RotYNumberBox->text(), QStringLiteral("45"));
     EXPECT_EQ(panelOf(*again)->CabinetRows().size(), 6u);
     EXPECT_EQ(panelOf(*again)->CabinetRows()[3]->RotCabComboB->currentText(), QStringLiteral("8"));
-    expectDrawnAsPlaced(*again);
-    expectDrawnAsPlaced(*project().CabArrays()[1]);
-    click(middleOf(*again->CabinetList()[1]));
-    EXPECT_EQ(selection(), std::vector<TObject*>{again});
     EXPECT_EQ(kind().ArrayInEdition(), again);
 }
 
@@ -2660,6 +2662,32 @@ TEST_F(LineArrayWindow, APanelOutOfSightShowsItsArraysPlaceAndLockWhenShown) {
         }
         EXPECT_EQ(checked.size(), static_cast<size_t>(project().NCabArrays()));
     };
+    checkTabs(false);
+
+    // A number typed into the X field with more decimals than it keeps is taken rounded, and said. The
+    // arrays moved on by an arrow key with the panel out of sight, the words no longer name the place
+    // its field shows: they go at once, as where the panel is shown.
+    {
+        TLineArrayConfigFr* shown = nullptr;
+        for (TLineArrayConfigFr* p : main()->findChildren<TLineArrayConfigFr*>()) {
+            shown = p->isVisible() ? p : shown;
+        }
+        ASSERT_NE(shown, nullptr);
+        const TCabArray* array = shown->AsignedArray;
+        const QString typed = QString::number(static_cast<double>(array->Position().X) + 0.5, 'f', 3) + "4";
+        type(shown->ArraySelX, typed);
+        const QString taken = QString::number(typed.toDouble(), 'f', 3);
+        ASSERT_EQ(main()->StatusLabel()->text(),
+                  "\"" + typed + "\" has more decimals than the field keeps: " + taken + " was taken.");
+        showPage("VenueAndZonesTabItem");
+        ASSERT_FALSE(shown->isVisible());
+        ASSERT_TRUE(testing::ActivateAsAClickDoes(main()));
+        QTest::keyClick(gl(), Qt::Key_Right);
+        QCoreApplication::processEvents();
+        ASSERT_NE(QString::number(static_cast<double>(array->Position().X), 'f', 3), taken);
+        EXPECT_FALSE(main()->StatusLabel()->text().contains(QStringLiteral("was taken")))
+            << main()->StatusLabel()->text().toStdString();
+    }
     checkTabs(false);
 
     showPage("VenueAndZonesTabItem");

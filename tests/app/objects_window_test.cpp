@@ -69,6 +69,7 @@
 #include "panels/cluster_panel.h"
 #include "panels/dsp_process_panel.h"
 #include "panels/layer_list.h"
+#include "panels/line_array_panel.h"
 #include "panels/object_panel.h"
 #include "panels/row_list.h"
 #include "panels/row_window.h"
@@ -3925,11 +3926,30 @@ TEST_F(ObjectsWindow, RenamedVenueObjectsAreListedAsAnOpenListsThem) {
 class PastedHeightsWindow : public ObjectsWindow, public ::testing::WithParamInterface<const char*> {
 protected:
     testing::ScopedWindowLocale locale_{GetParam()};
-    // The height a panel shows (its number read in the user's notation), or NaN.
-    static double shownHeight(const TQzControl3D& O) {
+    // The height a panel shows (its number read in the user's notation), or NaN. A panel on a tab of
+    // its own is read as a user reads it: its page and its tab in the page's strip clicked first.
+    double shownHeight(const TQzControl3D& O) const {
         auto* panel = dynamic_cast<QWidget*>(PanelOf<IObjectPanel>(O));
         if (panel == nullptr) {
             return NAN;
+        }
+        if (!panel->isVisible() && dynamic_cast<TLineArrayConfigFr*>(panel) != nullptr) {
+            QTabWidget* pages = main()->MainTabControl();
+            QTabBar* bar = pages->tabBar();
+            for (int page = 0; page < pages->count(); ++page) {
+                if (pages->widget(page)->isAncestorOf(panel)) {
+                    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
+                    QCoreApplication::processEvents();
+                }
+            }
+            auto* strip = child<QTabBar>("LineArrayTabControl");
+            for (int tab = 0; strip != nullptr && tab < strip->count() && !panel->isVisible(); ++tab) {
+                QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(tab).center());
+                QCoreApplication::processEvents();
+            }
+            if (!panel->isVisible()) {
+                return NAN;
+            }
         }
         for (const char* name : {"YCabBox", "ArraySelY", "PosY", "MicYBox", "PosYBegin"}) {
             if (const auto* field = panel->findChild<QLineEdit*>(QString::fromLatin1(name))) {
