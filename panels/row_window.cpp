@@ -85,15 +85,16 @@ void TRowWindow::RefillRows() {
 }
 
 QWidget* TRowWindow::RowWidget(size_t Index) const {
+    // (A widget still to be bound again, in a list out of sight, shows another row's object.)
     const TSlot* slot = slotOf(Index);
-    return slot != nullptr ? slot->Row : nullptr;
+    return slot != nullptr && !slot->Stale ? slot->Row : nullptr;
 }
 
 QWidget* TRowWindow::ShowRow(size_t Index) {
     if (Index >= count_) {
         return nullptr;
     }
-    layoutRows(); // the row's height is known once a row is made
+    placeNow(); // the row's height is known once a row is made
     QScrollBar* bar = area_->verticalScrollBar();
     const qint64 top = bar->value();
     const qint64 height = area_->viewport()->height();
@@ -103,7 +104,7 @@ QWidget* TRowWindow::ShowRow(size_t Index) {
     } else if (y + rowHeight_ > top + height) {
         bar->setValue(static_cast<int>(y + rowHeight_ - height));
     }
-    layoutRows();
+    placeNow();
     return RowWidget(Index);
 }
 
@@ -144,6 +145,11 @@ int TRowWindow::rowWidth() const {
 }
 
 void TRowWindow::layoutRows() {
+    // A list out of sight makes and fills no row: its rows are placed when it comes into sight, from
+    // their objects as they are then.
+    if (!isVisible() && !placing_) {
+        return;
+    }
     if (laying_) {
         // A scroll bar shown or hidden by the placing resizes the window: place once more after it.
         again_ = true;
@@ -157,6 +163,16 @@ void TRowWindow::layoutRows() {
             break;
         }
     }
+}
+
+void TRowWindow::placeNow() {
+    const QScopedValueRollback<bool> placing(placing_, true);
+    layoutRows();
+}
+
+void TRowWindow::showEvent(QShowEvent* Event) {
+    layoutRows();
+    QWidget::showEvent(Event);
 }
 
 void TRowWindow::placeRows() {

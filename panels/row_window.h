@@ -14,6 +14,8 @@
 //   outside lands in the first row shown (Backtab: the last).
 // - A field that takes the focus by the keyboard is scrolled into view, also sideways.
 //
+// A list out of sight makes no widget: its rows are placed and filled as it comes into sight.
+//
 // The rows' widget is a plain child of the list's viewport, placed by the list; the list knows a row
 // by its index only.
 
@@ -79,6 +81,7 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
 
 private:
     class TArea;
@@ -95,6 +98,8 @@ private:
 
     // Places the rows of the window, binding widgets to the rows that came into it.
     void layoutRows();
+    // Places them whether or not the list is in sight (a row asked for by the program).
+    void placeNow();
     void placeRows();
     void bindSlot(TSlot& Slot, size_t Index);
     TSlot& makeSlot();
@@ -127,6 +132,8 @@ private:
     bool again_ = false;
     // The list moves the focus itself: the field it focuses stays where it is.
     bool movingFocus_ = false;
+    // placeNow runs: the rows are placed although the list is out of sight.
+    bool placing_ = false;
 };
 
 } // namespace vendrel

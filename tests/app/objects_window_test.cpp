@@ -4273,5 +4273,102 @@ TEST_P(SelectionAtTheRelease, ABandShowsWhatItTookAtTheReleaseAndEveryGestureEnd
 INSTANTIATE_TEST_SUITE_P(Locales, SelectionAtTheRelease, ::testing::Values("C", "de_DE", "fr_FR", "de_CH"),
                          testing::LocaleName);
 
+// The program in a locale of its own (its decimal mark, its thousands marks).
+class LocaleObjectsWindow : public ObjectsWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ObjectsWindow::SetUp();
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    }
+    void TearDown() override {
+        ObjectsWindow::TearDown();
+        QLocale::setDefault(userLocale_);
+    }
+
+private:
+    QLocale userLocale_;
+};
+
+// A cluster and a steered column opened out of sight, edited before the user ever looks at them (the
+// cluster given a third cabinet, a cabinet of each switched off, a process renamed): once everything is
+// selected and the page's tab of each is clicked, each panel shows a row per cabinet, numbered, with
+// its cabinet's On/Off and process as they are now, and the group's fields in the locale's notation.
+TEST_P(LocaleObjectsWindow, GroupsEditedOutOfSightShowTheirCabinetsAsTheyAreWhenTheirTabIsClicked) {
+    ASSERT_TRUE(startWithEveryKind());
+    ASSERT_EQ(project().NClusters(), 1);
+    ASSERT_EQ(project().NBeamSteerings(), 1);
+    TCluster& cluster = *project().Clusters()[0];
+    TCluster& column = *project().Beams()[0];
+    auto* clusterPanel = dynamic_cast<TClusterFr*>(PanelOf<IObjectPanel>(cluster));
+    auto* columnPanel = dynamic_cast<TGroupFr*>(PanelOf<IObjectPanel>(column));
+    ASSERT_NE(clusterPanel, nullptr);
+    ASSERT_NE(columnPanel, nullptr);
+    ASSERT_FALSE(clusterPanel->isVisible());
+    ASSERT_FALSE(columnPanel->isVisible());
+
+    auto* clusters = dynamic_cast<IClusterCommands*>(editor().Kinds.KindOf(&cluster));
+    auto* columns = dynamic_cast<IGroupCommands*>(editor().Kinds.KindOf(&column));
+    ASSERT_NE(clusters, nullptr);
+    ASSERT_NE(columns, nullptr);
+    clusters->SetClusterQuantity(cluster, 3, 1);
+    ASSERT_EQ(cluster.NCabinets(), 3);
+    clusters->SetClusterCabinetActive(cluster, *cluster.CabinetList()[1], false);
+    columns->SetClusterCabinetActive(column, *column.CabinetList()[0], false);
+    TGenericDSPProcess* process = cluster.CabinetList()[0]->ExternalDSPProcess();
+    ASSERT_NE(process, nullptr);
+    editor().Processes.SetProcessName(*process, "Subs renamed");
+    QCoreApplication::processEvents();
+
+    QTest::keyClick(gl(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(testing::ProcessEventsUntil(
+        [this] { return main()->StatusLabel()->text().contains(QStringLiteral("Objects Selected")); },
+        10000));
+    const auto rowsShow = [](TGroupFr& Panel, TCluster& Group) {
+        const auto& cabinets = Group.CabinetList();
+        ASSERT_EQ(Panel.CabinetRows().size(), cabinets.size());
+        for (size_t i = 0; i < cabinets.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TCabClusterFr* row = Panel.CabinetRows().ShownRow(i);
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(row->isVisible());
+            EXPECT_EQ(row->AsignedCabinet, cabinets[i]);
+            EXPECT_EQ(row->NCabLabel->text(), QString::number(i + 1));
+            EXPECT_EQ(row->ActiveCabCheckBox->isChecked(), cabinets[i]->Active());
+        }
+    };
+
+    showPage("BeamSteeringTabItem");
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return columnPanel->isVisible(); }, 10000));
+    rowsShow(*columnPanel, column);
+    EXPECT_EQ(columnPanel->CabinetRows().ShownRow(0)->ActiveCabCheckBox->isChecked(), false);
+
+    showPage("LineArrayTabItem");
+    auto* strip = child<QTabBar>("LineArrayTabControl");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(
+        testing::ProcessEventsUntil([&] { return strip->isVisible() && strip->count() == 2; }, 10000));
+    int subs = -1;
+    QStringList tabs;
+    for (int i = 0; i < strip->count(); ++i) {
+        tabs << strip->tabText(i);
+        subs = strip->tabText(i) == QStringLiteral("Cluster 1") ? i : subs;
+    }
+    ASSERT_GE(subs, 0) << tabs.join(QStringLiteral(", ")).toStdString();
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(subs).center());
+    ASSERT_TRUE(testing::ProcessEventsUntil([&] { return clusterPanel->isVisible(); }, 10000));
+    rowsShow(*clusterPanel, cluster);
+    EXPECT_EQ(clusterPanel->CabinetRows().ShownRow(1)->ActiveCabCheckBox->isChecked(), false);
+    EXPECT_EQ(clusterPanel->CabinetRows().ShownRow(0)->ExtProcessComboBox->currentText(),
+              QStringLiteral("2 : Subs renamed"));
+    EXPECT_EQ(clusterPanel->HQtyNB->text(), QStringLiteral("3"));
+    EXPECT_EQ(clusterPanel->HSpaceNB->text(),
+              QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("50"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleObjectsWindow, ::testing::Values("de_DE", "fr_FR", "de_CH", "C"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                             return std::string(Info.param);
+                         });
+
 } // namespace
 } // namespace vendrel
