@@ -16,7 +16,6 @@
 #include <new>
 #include <thread>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -401,6 +400,106 @@ GoingBlocks& goingBlocks() {
 // The bytes of the map blocks alive.
 std::atomic<size_t> heldBytes{0};
 
+// Values by a block's address, in one array (open addressing, linear probing). A node-based map put
+// a node of its own beside every block, each on a page of its own among the maps: a project's clear
+// spent most of each map's release finding and unlinking those nodes. Emptied, it gives its array back.
+template <class Value> class TBlockTable {
+public:
+    // The value of At, made as Made when there is none; true when it was made.
+    std::pair<Value*, bool> Emplace(const void* At, const Value& Made) {
+        if ((count_ + 1) * 2 > slots_.size()) {
+            rehash(std::max<size_t>(64, slots_.size() * 2));
+        }
+        size_t i = home(At);
+        for (; slots_[i].At != nullptr; i = next(i)) {
+            if (slots_[i].At == At) {
+                return {&slots_[i].Held, false};
+            }
+        }
+        slots_[i] = {At, Made};
+        ++count_;
+        return {&slots_[i].Held, true};
+    }
+    Value* Find(const void* At) {
+        const size_t i = indexOf(At);
+        return i != kNone ? &slots_[i].Held : nullptr;
+    }
+    void Erase(const void* At) {
+        size_t i = indexOf(At);
+        if (i == kNone) {
+            return;
+        }
+        // The entries after it in its run move back where a lookup from their home still reaches them.
+        for (size_t j = next(i); slots_[j].At != nullptr; j = next(j)) {
+            const size_t h = home(slots_[j].At);
+            if (((j - h) & mask()) >= ((j - i) & mask())) {
+                slots_[i] = slots_[j];
+                i = j;
+            }
+        }
+        slots_[i] = Slot{};
+        if (--count_ == 0) {
+            std::vector<Slot>().swap(slots_);
+        }
+    }
+    template <class Visit> void ForEach(Visit&& Each) {
+        for (Slot& slot : slots_) {
+            if (slot.At != nullptr) {
+                Each(slot.At, slot.Held);
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        const void* At = nullptr;
+        Value Held{};
+    };
+    static constexpr size_t kNone = ~size_t{0};
+
+    size_t mask() const { return slots_.size() - 1; }
+    size_t next(size_t i) const { return (i + 1) & mask(); }
+    // Fibonacci hashing: the address's bits spread over the index (blocks are aligned alike).
+    size_t home(const void* At) const {
+        const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(At));
+        return static_cast<size_t>((v * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    size_t indexOf(const void* At) const {
+        if (slots_.empty()) {
+            return kNone;
+        }
+        for (size_t i = home(At);; i = next(i)) {
+            if (slots_[i].At == At) {
+                return i;
+            }
+            if (slots_[i].At == nullptr) {
+                return kNone;
+            }
+        }
+    }
+    void rehash(size_t Size) {
+        std::vector<Slot> old(Size);
+        old.swap(slots_);
+        shift_ = 64;
+        for (size_t n = Size; n > 1; n >>= 1) {
+            --shift_;
+        }
+        for (const Slot& slot : old) {
+            if (slot.At != nullptr) {
+                size_t i = home(slot.At);
+                while (slots_[i].At != nullptr) {
+                    i = next(i);
+                }
+                slots_[i] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_; // a power of two of them, at most half in use
+    size_t count_ = 0;
+    int shift_ = 64;
+};
+
 // The map blocks alive, by address, each with its length and the bytes of its pages that were not in
 // memory when last asked (all of them when it came). Their sum, kept as blocks come and go, never falls
 // below the truth: a page only enters memory between two walks (without swap space), so a block's count
@@ -409,19 +508,18 @@ class HeldBlocks {
 public:
     void Add(const void* At, size_t Bytes) {
         const std::lock_guard lock(mutex_);
-        const auto [it, added] = blocks_.try_emplace(At, Block{Bytes, Bytes});
+        const auto [block, added] = blocks_.Emplace(At, Block{Bytes, Bytes});
         if (!added) {
-            pending_ -= it->second.pending;
-            it->second = Block{Bytes, Bytes};
+            pending_ -= block->pending;
+            *block = Block{Bytes, Bytes};
         }
         pending_ += Bytes;
     }
     void Remove(const void* At) {
         const std::lock_guard lock(mutex_);
-        const auto it = blocks_.find(At);
-        if (it != blocks_.end()) {
-            pending_ -= it->second.pending;
-            blocks_.erase(it);
+        if (const Block* block = blocks_.Find(At)) {
+            pending_ -= block->pending;
+            blocks_.Erase(At);
         }
     }
     // Maps sized and not yet written: their blocks, not taken, hold no page.
@@ -450,10 +548,10 @@ public:
         std::vector<unsigned char> in;
         const std::lock_guard lock(mutex_);
         pending_ = 0;
-        for (auto& [at, block] : blocks_) {
+        blocks_.ForEach([&](const void* at, Block& block) {
             if (block.settled && !every) {
                 pending_ += block.pending;
-                continue;
+                return;
             }
             // The whole pages within the block (a heap block shares its edge pages with others).
             const auto begin = reinterpret_cast<uintptr_t>(at);
@@ -476,7 +574,7 @@ public:
             block.pending = out;
             block.settled = out == edges;
             pending_ += out;
-        }
+        });
         return pending_ + reserved_;
     }
 
@@ -487,7 +585,7 @@ private:
         bool settled = false; // every whole page of it was in memory at the last walk
     };
     mutable std::mutex mutex_;
-    std::unordered_map<const void*, Block> blocks_;
+    TBlockTable<Block> blocks_;
     size_t pending_ = 0;
     size_t reserved_ = 0;
 };

@@ -113,12 +113,21 @@ TObjectPanel::TObjectPanel(IPanelHost& Host, QWidget* Parent) : QFrame(Parent), 
     lockOverlay_->hide();
 }
 
+namespace {
+// Every connection from Parent's descendants to Receiver goes (walked in place: a list of them made
+// for each of a cleared stadium's thousands of panels was a good part of freeing it).
+void disconnectDescendants(const QObject& Parent, const QObject* Receiver) {
+    for (QObject* child : Parent.children()) {
+        QObject::disconnect(child, nullptr, Receiver, nullptr);
+        disconnectDescendants(*child, Receiver);
+    }
+}
+} // namespace
+
 TObjectPanel::~TObjectPanel() {
     // The widget base deletes the fields after the panel's own members are gone, and a field that has
     // the focus then reports its editing finished: nothing a field says reaches a panel being destroyed.
-    for (QObject* child : findChildren<QObject*>()) {
-        disconnect(child, nullptr, this, nullptr);
-    }
+    disconnectDescendants(*this, this);
 }
 
 bool TObjectPanel::MayCommit(const std::function<bool()>& Guard) const {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <unordered_set>
 
@@ -760,9 +761,11 @@ void TRowList::SetRowVisible(QWidget* Row, bool Visible) {
 }
 
 void TRowList::RemoveRow(QWidget* Row) {
-    const auto it =
-        std::find_if(entries_.begin(), entries_.end(), [Row](const Entry& e) { return e.Row == Row; });
-    if (it != entries_.end()) {
+    // Looked for from the end: a list emptied (a cleared project) loses its last row first.
+    const auto last =
+        std::find_if(entries_.rbegin(), entries_.rend(), [Row](const Entry& e) { return e.Row == Row; });
+    if (last != entries_.rend()) {
+        const auto it = std::prev(last.base());
         if (it->Make) {
             --unmade_;
         }
@@ -776,7 +779,16 @@ void TRowList::RemoveRow(QWidget* Row) {
     keys_.erase(Row);
     std::erase(toShow_, Row);
     holdLayout();
-    layout_->removeWidget(Row);
+    // Out of the layout as removeWidget takes it, without its walk over every row: the last row
+    // (before the closing stretch) is looked at first.
+    int at = layout_->count() - 2;
+    if (const QLayoutItem* item = layout_->itemAt(at); item == nullptr || item->widget() != Row) {
+        at = layout_->indexOf(Row);
+    }
+    if (at >= 0) {
+        delete layout_->takeAt(at);
+        layout_->invalidate();
+    }
     // Hidden and freed later under its parent: taking it out of the window now would walk the
     // window's whole focus chain once per row.
     Row->hide();

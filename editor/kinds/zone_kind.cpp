@@ -75,7 +75,9 @@ TZoneKind::TZoneKind(const TKindServices& Services, const TExtras& Extras)
     Ranks = {1, 2, 0, 2, 2};
     Family = TKindFamily::Venue;
     Ranks.Open = 60;
-    Ranks.Clear = 0;
+    // Cleared last: a zone taken out walks every cabinet still there (its maps, the cabinets' hit
+    // points), none once the sources have gone.
+    Ranks.Clear = 80;
     Travels.Venue = true;
     Commands.Select = &SelectZonesAction;
     // The zones' own facets work on this kind.

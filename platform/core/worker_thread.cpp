@@ -131,7 +131,12 @@ public:
             ending_.push_back(idle_.back());
             idle_.pop_back();
             endDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(endDelayMs_.load());
-            endWanted_.notify_one(); // a due sooner than the one the ender waits for
+            // Woken only for a due sooner than the one it waits for (a shorter delay): a later due it
+            // finds when it wakes. Woken for each of a cleared project's thousands of workers, it took
+            // the mutex and the processor from the thread clearing it each time.
+            if (ender_ && endDue_ < enderDue_) {
+                endWanted_.notify_one();
+            }
             if (!ender_) {
                 ender_ = StartHelperThread("CarrierEnd", [this] { endCarriers(); });
                 if (!ender_) {
@@ -164,6 +169,7 @@ private:
         while (!ending_.empty()) {
             if (std::chrono::steady_clock::now() < endDue_) {
                 const auto due = endDue_;
+                enderDue_ = due;
                 endWanted_.wait_until(lock, due);
                 continue;
             }
@@ -228,7 +234,9 @@ private:
     std::vector<Carrier*> ending_; // waiting carriers beyond the workers, to end
     std::chrono::steady_clock::time_point endDue_;
     bool ender_ = false;                // the thread that ends them runs
-    std::condition_variable endWanted_; // the due changed
+    std::condition_variable endWanted_; // the due came sooner
+    // The due the ender last waited for (it reads endDue_ again each time it wakes or starts).
+    std::chrono::steady_clock::time_point enderDue_ = std::chrono::steady_clock::time_point::max();
     std::atomic<int64_t> endDelayMs_{500};
     size_t workers_ = 0; // the workers that exist
     std::atomic<uint64_t> made_{0};
